@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace porukano {
+
+// The commands a game locks while it runs.
+enum class GameCommand { Load, Start, Settings };
+
+// What the game needs of the window it plays in.
+class GameWindow
+{
+public:
+    virtual ~GameWindow() = default;
+
+    virtual void setRowTitle(int row, const QString &text) = 0;
+    virtual void setRowItem(int row, const QString &text) = 0;
+    virtual void setStopEnabled(int row, bool enabled) = 0;
+    virtual void setCommandEnabled(GameCommand command, bool enabled) = 0;
+    // While running, the owner calls ReelGame::tick() every intervalMs.
+    virtual void setTimerRunning(bool running, int intervalMs) = 0;
+    // A modal message; returns once the player has dismissed it. The detail
+    // says what went wrong in words a player can act on.
+    virtual void showMessage(const QString &text, const QString &detail) = 0;
+    // The caption rule: the window names the current data file.
+    virtual void showCurrentFile(const QString &path) = 0;
+};
+
+// What the game needs of the data file selection and the recent-file list.
+class DataFileRoutes
+{
+public:
+    virtual ~DataFileRoutes() = default;
+
+    // FindFile: the path (which it may complete in place) when the file
+    // exists, else empty text.
+    virtual QString findFile(QString &path) = 0;
+    // AskDataFile: the chosen path, or empty text on Cancel or a missing file.
+    virtual QString askDataFile(const QString &title, const QString &mode) = 0;
+    // OldFileChenge: puts the current data file at the top of the list.
+    virtual void oldFileChenge() = 0;
+};
+
+} // namespace porukano

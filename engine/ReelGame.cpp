@@ -1,0 +1,215 @@
+#include "ReelGame.h"
+
+#include "SectionReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+int nextDealtSection(const SectionTables &tables, int &cursor)
+{
+    const int n = tables.sectionCount();
+    while (cursor < n) {
+        ++cursor;
+        if (tables.isDealt(cursor))
+            return cursor;
+    }
+    return 0;
+}
+
+QString dealProblem(const SectionTables &tables)
+{
+    int dealt = 0;
+    for (int s = 1; s <= tables.sectionCount(); ++s)
+        if (tables.isDealt(s))
+            ++dealt;
+    if (dealt >= ReelGame::ReelCount)
+        return {};
+    if (tables.sectionCount() == 0)
+        return u"データファイルにセクションがひとつもありません。"_s;
+    return u"[ENABLED] の行のないセクションが %1 個しかありません。ゲームには %2 個必要です。"_s
+        .arg(dealt)
+        .arg(ReelGame::ReelCount);
+}
+
+ReelGame::ReelGame(SharedValues &values, GameWindow &window, DataFileRoutes &files, RandomSource &random)
+    : m_values(values), m_window(window), m_files(files), m_random(random)
+{
+}
+
+QString ReelGame::unexpectedErrorText()
+{
+    return u"予期せぬエラーが発生しました"_s;
+}
+
+bool ReelGame::isStopEnabled(int row) const
+{
+    return row >= 0 && row < ReelCount && m_stopEnabled[row];
+}
+
+bool ReelGame::isStopPressed(int row) const
+{
+    return row >= 0 && row < ReelCount && m_stopPressed[row];
+}
+
+int ReelGame::countdown(int row) const
+{
+    return row >= 0 && row < ReelCount ? m_countdown[row] : 0;
+}
+
+int ReelGame::boundSection(int row) const
+{
+    return row >= 0 && row < ReelCount ? m_bound[row] : 0;
+}
+
+void ReelGame::setStopEnabled(int row, bool enabled)
+{
+    m_stopEnabled[row] = enabled;
+    m_window.setStopEnabled(row, enabled);
+}
+
+void ReelGame::enableCommands()
+{
+    m_window.setCommandEnabled(GameCommand::Load, true);
+    m_window.setCommandEnabled(GameCommand::Start, true);
+    m_window.setCommandEnabled(GameCommand::Settings, true);
+}
+
+QString ReelGame::draw(int section)
+{
+    const int count = m_tables.itemCount(section);
+    int line = static_cast<int>(std::floor(m_random.next() * count)) + 1;
+    // A source that strays outside [0, 1) must not reach past the items.
+    line = std::clamp(line, 1, std::max(count, 1));
+    return m_tables.itemText(section, line) + m_tables.itemSuffix(section);
+}
+
+bool ReelGame::isFrozen(int row) const
+{
+    return m_stopPressed[row] && m_countdown[row] == 0;
+}
+
+void ReelGame::fail(const QString &reason)
+{
+    m_window.showMessage(unexpectedErrorText(), reason);
+}
+
+void ReelGame::start()
+{
+    // The Start command is locked while the rows spin; a call that slips
+    // through must not deal a second game over the running one.
+    if (m_spinning)
+        return;
+
+    QString path = m_values.currentFile;
+    if (m_files.findFile(path).isEmpty()) {
+        const QString chosen = m_files.askDataFile(u"データを開く"_s, u"LOAD"_s);
+        if (chosen.isEmpty())
+            return;
+        m_values.currentFile = chosen;
+        m_window.showCurrentFile(m_values.currentFile);
+        m_files.oldFileChenge();
+    }
+
+    m_window.setCommandEnabled(GameCommand::Load, false);
+    m_window.setCommandEnabled(GameCommand::Start, false);
+    m_window.setCommandEnabled(GameCommand::Settings, false);
+
+    const LoadResult load = ReadSections(m_values.currentFile, m_tables);
+    if (!load.ok) {
+        m_bound.fill(0);
+        fail(load.reason);
+        // One bad file must not lock the player out of choosing another.
+        enableCommands();
+        return;
+    }
+
+    const bool stopMode = m_values.stopMode == 1;
+    m_bound.fill(0);
+    int cursor = 0;
+
+    if (stopMode) {
+        m_spinning = true;
+        m_window.setTimerRunning(true, TickIntervalMs);
+        for (int r = 0; r < ReelCount; ++r) {
+            const int s = nextDealtSection(m_tables, cursor);
+            if (s == 0) {
+                // The rows already bound spin on and end the game normally.
+                fail(dealProblem(m_tables));
+                return;
+            }
+            m_bound[r] = s;
+            m_window.setRowTitle(r, m_tables.rowTitle(s));
+            m_stopPressed[r] = false;
+            setStopEnabled(r, true);
+        }
+        // A negative run-on (only a hand-edited setting holds one) would
+        // never count down to zero, and the game would never end.
+        const int runOn = std::max<int>(m_values.stopCount, 0);
+        for (int r = 0; r < ReelCount; ++r) {
+            setStopEnabled(r, true);
+            m_countdown[r] = runOn;
+        }
+        return;
+    }
+
+    m_window.setTimerRunning(false, TickIntervalMs);
+    for (int r = 0; r < ReelCount; ++r) {
+        m_window.setRowTitle(r, QString());
+        m_window.setRowItem(r, QString());
+        const int s = nextDealtSection(m_tables, cursor);
+        if (s == 0) {
+            fail(dealProblem(m_tables));
+            enableCommands();
+            return;
+        }
+        m_bound[r] = s;
+        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_window.setRowItem(r, draw(s));
+    }
+    enableCommands();
+}
+
+void ReelGame::tick()
+{
+    if (!m_spinning)
+        return;
+
+    for (int r = 0; r < ReelCount; ++r) {
+        const int s = m_bound[r];
+        if (s == 0 || isFrozen(r))
+            continue;
+        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_window.setRowItem(r, draw(s));
+    }
+
+    for (int r = 0; r < ReelCount; ++r) {
+        if (m_countdown[r] != 0 && m_stopPressed[r])
+            --m_countdown[r];
+    }
+
+    int done = 0;
+    for (int r = 0; r < ReelCount; ++r) {
+        if (!m_stopEnabled[r] && m_countdown[r] == 0)
+            ++done;
+    }
+    if (done == ReelCount) {
+        enableCommands();
+        m_window.setTimerRunning(false, TickIntervalMs);
+        m_spinning = false;
+    }
+}
+
+void ReelGame::stopPress(int row)
+{
+    // A disabled button sends no press.
+    if (!isStopEnabled(row))
+        return;
+    m_stopPressed[row] = true;
+    setStopEnabled(row, false);
+}
+
+} // namespace porukano

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "GameFrontEnd.h"
+#include "RandomSource.h"
+#include "SectionTables.h"
+#include "SharedValues.h"
+
+#include <array>
+#include <cstdint>
+
+namespace porukano {
+
+// One game of four rows, each bound to a section of the data file. In
+// instant mode start() draws all rows at once; in stop mode the rows spin on
+// the owner's timer until each is stopped and has run on.
+class ReelGame
+{
+public:
+    static constexpr int ReelCount = 4;
+    static constexpr int TickIntervalMs = 100;
+
+    ReelGame(SharedValues &values, GameWindow &window, DataFileRoutes &files, RandomSource &random);
+
+    void start();
+    // One tick of the game timer.
+    void tick();
+    // The Stop button of a row was pressed.
+    void stopPress(int row);
+
+    bool isSpinning() const { return m_spinning; }
+    bool isStopEnabled(int row) const;
+    bool isStopPressed(int row) const;
+    int countdown(int row) const;
+    // The section a row draws from in this game; 0 when it is not bound.
+    int boundSection(int row) const;
+    const SectionTables &tables() const { return m_tables; }
+
+    static QString unexpectedErrorText();
+
+private:
+    bool bindRows(int row, int &cursor, QString &reason);
+    QString draw(int section);
+    void setStopEnabled(int row, bool enabled);
+    void enableCommands();
+    void fail(const QString &reason);
+    bool isFrozen(int row) const;
+
+    SharedValues &m_values;
+    GameWindow &m_window;
+    DataFileRoutes &m_files;
+    RandomSource &m_random;
+    SectionTables m_tables;
+
+    std::array<int, ReelCount> m_bound{};
+    std::array<bool, ReelCount> m_stopPressed{};
+    std::array<int, ReelCount> m_countdown{};
+    std::array<bool, ReelCount> m_stopEnabled{};
+    bool m_spinning = false;
+};
+
+// Binds rows to sections the way every deal does: the (r + 1)-th section
+// without a marker line goes to row r. Returns the section, or 0 when the
+// walk runs past the last section; cursor carries the walk from row to row.
+int nextDealtSection(const SectionTables &tables, int &cursor);
+
+// Why a file cannot be dealt to four rows; empty when it can.
+QString dealProblem(const SectionTables &tables);
+
+} // namespace porukano

@@ -1,0 +1,175 @@
+#include "SectionReader.h"
+
+#include <QFile>
+
+#include <limits>
+#include <new>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+const QString kTerminator = u"*****"_s;
+const QString kMarker = u"[ENABLED]"_s;
+
+// The line counter of a section is a 16-bit signed number in the file format.
+constexpr int kLineCounterLimit = std::numeric_limits<std::int16_t>::max();
+
+bool isMarker(QStringView line)
+{
+    // Upper-casing can change a string's length (ß becomes SS), so only lines
+    // far longer than the marker are ruled out before converting.
+    if (line.size() > 3 * kMarker.size())
+        return false;
+    return line.toString().toUpper() == kMarker;
+}
+
+} // namespace
+
+// Walks decoded text line by line. CR LF, a lone CR and a lone LF each end a
+// line; a line end at the very end of the text does not begin another line.
+class SectionReader
+{
+public:
+    static LoadResult read(QString text, SectionTables &tables)
+    {
+        LoadResult result;
+        try {
+            tables.clear();
+            tables.m_text = std::move(text);
+            result.reason = parse(tables);
+            result.ok = result.reason.isEmpty();
+        } catch (const std::bad_alloc &) {
+            result.ok = false;
+            result.reason = u"メモリが足りません。"_s;
+        }
+        return result;
+    }
+
+private:
+    static QString parse(SectionTables &tables)
+    {
+        const QString &text = tables.m_text;
+        const QChar *const data = text.constData();
+        const qsizetype size = text.size();
+        qsizetype pos = 0;
+        int lineNumber = 0;
+        int maxItems = 0;
+
+        while (pos < size) {
+            if (tables.sectionCount() == SectionTables::MaxSections) {
+                return u"セクションが %1 を超えています。%2 行目から %3 番目のセクションが始まります。"_s
+                    .arg(SectionTables::MaxSections)
+                    .arg(lineNumber + 1)
+                    .arg(SectionTables::MaxSections + 1);
+            }
+            tables.m_sections.emplace_back();
+            SectionTables::Section &sec = tables.m_sections.back();
+            const int number = tables.sectionCount();
+            sec.firstLine = lineNumber + 1;
+
+            int c = 0;
+            bool terminated = false;
+            do {
+                if (c == kLineCounterLimit) {
+                    return u"%1 番目のセクション（%2 行目から）の行数が上限の %3 を超えています（%4 行目）。"_s
+                        .arg(number)
+                        .arg(sec.firstLine)
+                        .arg(kLineCounterLimit)
+                        .arg(lineNumber + 1);
+                }
+                ++c;
+                if (maxItems < c)
+                    maxItems = c;
+
+                const qsizetype start = pos;
+                while (pos < size && data[pos] != u'\r' && data[pos] != u'\n')
+                    ++pos;
+                const QStringView line(data + start, pos - start);
+                if (pos < size) {
+                    if (data[pos] == u'\r' && pos + 1 < size && data[pos + 1] == u'\n')
+                        pos += 2;
+                    else
+                        ++pos;
+                }
+                ++lineNumber;
+
+                if (line.isEmpty() || line.front() == u';') {
+                    --c;
+                } else if (isMarker(line)) {
+                    sec.used = false;
+                    --c;
+                } else if (line.front() == u'@') {
+                    sec.suffix = line.sliced(1).toString();
+                    --c;
+                } else if (line.front() == u'=') {
+                    sec.title = line.sliced(1).toString();
+                    --c;
+                } else {
+                    sec.lines.push_back({start, line.size()});
+                }
+                terminated = line == kTerminator;
+            } while (!terminated && pos < size);
+
+            sec.itemCount = terminated ? c - 1 : c;
+        }
+        tables.m_maxItems = maxItems;
+        return {};
+    }
+};
+
+LoadResult ReadSectionsFromText(QString text, SectionTables &tables)
+{
+    return SectionReader::read(std::move(text), tables);
+}
+
+LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
+{
+    LoadResult result;
+    try {
+        DecodedText decoded = decodeDataFile(bytes);
+        if (!decoded.ok) {
+            tables.clear();
+            result.encoding = decoded.encoding;
+            result.reason = decoded.reason;
+            return result;
+        }
+        result = SectionReader::read(std::move(decoded.text), tables);
+        result.encoding = decoded.encoding;
+    } catch (const std::bad_alloc &) {
+        result.ok = false;
+        result.reason = u"メモリが足りません。"_s;
+    }
+    return result;
+}
+
+LoadResult ReadSections(const QString &path, SectionTables &tables)
+{
+    QByteArray bytes;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            tables.clear();
+            LoadResult failed;
+            failed.reason = u"データファイルを開けません: %1"_s.arg(file.errorString());
+            return failed;
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            tables.clear();
+            LoadResult failed;
+            failed.reason = u"データファイルを読み込めません: %1"_s.arg(file.errorString());
+            return failed;
+        }
+    } catch (const std::bad_alloc &) {
+        tables.clear();
+        LoadResult failed;
+        failed.reason = u"メモリが足りません。"_s;
+        return failed;
+    }
+    return ReadSectionsFromBytes(bytes, tables);
+}
+
+} // namespace porukano

@@ -1,0 +1,71 @@
+#include "SectionTables.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+const SectionTables::Section *SectionTables::section(int s) const
+{
+    if (s < 1 || s > sectionCount())
+        return nullptr;
+    return &m_sections[static_cast<std::size_t>(s - 1)];
+}
+
+int SectionTables::itemCount(int s) const
+{
+    if (s == 0)
+        return sectionCount();
+    const Section *sec = section(s);
+    return sec ? sec->itemCount : 0;
+}
+
+QString SectionTables::itemText(int s, int line) const
+{
+    const Section *sec = section(s);
+    if (!sec || line < 1)
+        return {};
+    if (sec->itemCount == 0)
+        return line == 1 ? noDataText() : QString();
+    if (line > static_cast<int>(sec->lines.size()))
+        return {};
+    const Span span = sec->lines[static_cast<std::size_t>(line - 1)];
+    return m_text.sliced(span.start, span.length);
+}
+
+QString SectionTables::rowTitle(int s) const
+{
+    const Section *sec = section(s);
+    return sec ? sec->title : QString();
+}
+
+QString SectionTables::itemSuffix(int s) const
+{
+    const Section *sec = section(s);
+    return sec ? sec->suffix : QString();
+}
+
+std::int16_t SectionTables::sectionUsed(int s) const
+{
+    const Section *sec = section(s);
+    return sec && sec->used ? -1 : 0;
+}
+
+int SectionTables::firstLine(int s) const
+{
+    const Section *sec = section(s);
+    return sec ? sec->firstLine : 0;
+}
+
+QString SectionTables::noDataText()
+{
+    return u"データがありません"_s;
+}
+
+void SectionTables::clear()
+{
+    m_text.clear();
+    m_sections.clear();
+    m_maxItems = 0;
+}
+
+} // namespace porukano

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace porukano {
+
+// The tables one load of a sentence data file produces. Indexes follow the
+// file: sections count from 1 and lines within a section count from 1, with
+// index 0 of each carrying nothing except itemCount(0), the number of sections.
+//
+// The decoded text is kept once; each section records where its lines lie in
+// it, so memory follows the size of the file instead of
+// sections × longest section, and a draw is still one indexed read.
+class SectionTables
+{
+public:
+    // Sections a file may hold; a further section fails the load.
+    static constexpr int MaxSections = 256;
+
+    // ItemCount(0): the number of sections of the last load.
+    int sectionCount() const { return static_cast<int>(m_sections.size()); }
+
+    // ItemCount(s) for s >= 1; ItemCount(0) is sectionCount(). Out of range: 0.
+    int itemCount(int section) const;
+
+    // ItemText(s, k). For a section with no items, line 1 holds
+    // noDataText(). Behind the last item of a section that ended with a
+    // terminator lies that terminator line. Any other cell is empty.
+    QString itemText(int section, int line) const;
+
+    QString rowTitle(int section) const;
+    QString itemSuffix(int section) const;
+
+    // SectionUsed(s): -1 (may be dealt) or 0 (carried a marker line).
+    std::int16_t sectionUsed(int section) const;
+    bool isDealt(int section) const { return sectionUsed(section) != 0; }
+
+    // The largest value the per-section line counter reached in the last load.
+    int maxItems() const { return m_maxItems; }
+
+    // The 1-based line of the file on which the section begins.
+    int firstLine(int section) const;
+
+    // What a draw from a section without items yields.
+    static QString noDataText();
+
+    void clear();
+
+private:
+    friend class SectionReader;
+
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+
+    struct Section
+    {
+        std::vector<Span> lines; // items, then the terminator when there was one
+        int itemCount = 0;
+        int firstLine = 0;
+        QString title;
+        QString suffix;
+        bool used = true;
+    };
+
+    const Section *section(int s) const;
+
+    QString m_text;
+    std::vector<Section> m_sections;
+    int m_maxItems = 0;
+};
+
+} // namespace porukano

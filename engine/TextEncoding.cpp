@@ -1,0 +1,109 @@
+#include "TextEncoding.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+// The mark itself is cut off before decoding; a second one behind it is text.
+constexpr auto kAfterMark = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// Cut a prefix back so that it does not end inside a UTF-8 sequence, so a
+// stateless probe of it reports only real errors.
+QByteArrayView completeUtf8Prefix(QByteArrayView bytes, qsizetype limit)
+{
+    if (bytes.size() <= limit)
+        return bytes;
+    qsizetype end = limit;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return bytes.first(end);
+}
+
+QString decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
+{
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return u"utf-8"_s;
+    case TextEncoding::Utf16LE:
+        return u"utf-16le"_s;
+    case TextEncoding::Utf16BE:
+        return u"utf-16be"_s;
+    case TextEncoding::ShiftJis:
+        return u"shift_jis"_s;
+    }
+    return {};
+}
+
+DecodedText decodeDataFile(QByteArrayView bytes)
+{
+    DecodedText result;
+    const auto startsWith = [&](std::initializer_list<unsigned char> mark) {
+        if (bytes.size() < qsizetype(mark.size()))
+            return false;
+        qsizetype i = 0;
+        for (unsigned char b : mark)
+            if (static_cast<unsigned char>(bytes[i++]) != b)
+                return false;
+        return true;
+    };
+
+    if (startsWith({0xEF, 0xBB, 0xBF})) {
+        QStringDecoder utf8(QStringConverter::Utf8, kAfterMark);
+        result.encoding = TextEncoding::Utf8;
+        result.text = decodeWith(utf8, bytes.sliced(3));
+        return result;
+    }
+    if (startsWith({0xFF, 0xFE})) {
+        QStringDecoder utf16(QStringConverter::Utf16LE, kAfterMark);
+        result.encoding = TextEncoding::Utf16LE;
+        result.text = decodeWith(utf16, bytes.sliced(2));
+        return result;
+    }
+    if (startsWith({0xFE, 0xFF})) {
+        QStringDecoder utf16(QStringConverter::Utf16BE, kAfterMark);
+        result.encoding = TextEncoding::Utf16BE;
+        result.text = decodeWith(utf16, bytes.sliced(2));
+        return result;
+    }
+
+    // A Shift_JIS file almost always shows itself in its first few kilobytes;
+    // probing those first spares such files a full, wasted UTF-8 pass.
+    {
+        QStringDecoder probe(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        (void)probe.decode(completeUtf8Prefix(bytes, 4096));
+        if (!probe.hasError()) {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QString text = utf8.decode(bytes);
+            if (!utf8.hasError()) {
+                result.encoding = TextEncoding::Utf8;
+                result.text = std::move(text);
+                return result;
+            }
+        }
+    }
+
+    QStringDecoder sjis("windows-31j", QStringConverter::Flag::Stateless);
+    if (!sjis.isValid())
+        sjis = QStringDecoder("Shift_JIS", QStringConverter::Flag::Stateless);
+    result.encoding = TextEncoding::ShiftJis;
+    if (!sjis.isValid()) {
+        result.ok = false;
+        result.reason = u"Shift_JIS の文字コード変換が使えません"_s;
+        return result;
+    }
+    result.text = sjis.decode(bytes);
+    return result;
+}
+
+} // namespace porukano

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace porukano {
+
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, ShiftJis };
+
+// The stable name used in reports and machine-readable output.
+QString encodingName(TextEncoding encoding);
+
+struct DecodedText
+{
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString text;
+    bool ok = true;       // false only when no decoder could be had
+    QString reason;
+};
+
+// Data files carry no declaration of their encoding, so it is detected: a
+// byte-order mark decides first (and is dropped), then bytes that are valid
+// UTF-8 are UTF-8, and anything else is Shift_JIS as Windows writes it.
+DecodedText decodeDataFile(QByteArrayView bytes);
+
+} // namespace porukano

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace porukano {
+
+// The interface asks for the faces Windows ships ("ＭＳ Ｐゴシック",
+// "ＭＳ ゴシック"). Elsewhere they do not exist and fontconfig knows no alias
+// for them, so the same request is pointed at installed Japanese faces of the
+// same kind (proportional or fixed). Call once, before any window is made.
+void installFontSubstitutions();
+
+QString proportionalGothicFamily(); // ＭＳ Ｐゴシック
+QString fixedGothicFamily();        // ＭＳ ゴシック
+
+// A font of one of those families at a point size given to two decimals.
+QFont gothicFont(const QString &family, qreal pointSize);
+
+} // namespace porukano
