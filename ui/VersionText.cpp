@@ -28,4 +28,9 @@ VersionNumbers ProgramVersion()
     return {programVersionMajor, programVersionMinor, programVersionRevision};
 }
 
+QString programVersionText()
+{
+    return VersionText(ProgramVersion());
+}
+
 } // namespace porukano

@@ -21,7 +21,9 @@ struct VersionNumbers
 QString VersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t revision);
 QString VersionText(VersionNumbers numbers);
 
-// The numbers of this build, taken from the project version.
+// The numbers of this build, taken from the project version, and the text
+// start-up builds from them.
 VersionNumbers ProgramVersion();
+QString programVersionText();
 
 } // namespace porukano

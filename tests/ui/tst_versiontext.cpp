@@ -50,6 +50,7 @@ void TestVersionText::programVersionIsTheProjectVersion()
 {
     // 1.3.0: a mix-up of minor and revision would read "1.00c".
     QCOMPARE(VersionText(ProgramVersion()), u"1.03"_s);
+    QCOMPARE(programVersionText(), u"1.03"_s);
 }
 
 } // namespace porukano
