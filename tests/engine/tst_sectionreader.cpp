@@ -1,0 +1,365 @@
+#include "SectionReader.h"
+#include "TestData.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+// The tables in a form that compares whole: one line for the file, then one
+// line per section with the cells from line 1 up to one behind the last item,
+// where a terminator lies when the section had one.
+QStringList describe(const SectionTables &tables)
+{
+    QStringList out{u"sections %1, MaxItems %2"_s.arg(tables.sectionCount()).arg(tables.maxItems())};
+    for (int s = 1; s <= tables.sectionCount(); ++s) {
+        QStringList cells;
+        for (int k = 1; k <= tables.itemCount(s) + 1; ++k)
+            cells << tables.itemText(s, k);
+        out << u"%1: title=%2 suffix=%3 used=%4 count=%5 cells=[%6]"_s.arg(s)
+                   .arg(tables.rowTitle(s), tables.itemSuffix(s))
+                   .arg(tables.sectionUsed(s))
+                   .arg(tables.itemCount(s))
+                   .arg(cells.join(u'|'));
+    }
+    return out;
+}
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+QString repeated(const QString &piece, int times)
+{
+    return piece.repeated(times);
+}
+
+QString itemLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += u"項目%1\r\n"_s.arg(i);
+    return text;
+}
+
+} // namespace
+
+class TestSectionReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExample();
+    void lineKinds_data();
+    void lineKinds();
+    void encodings_data();
+    void encodings();
+    void lineEnds_data();
+    void lineEnds();
+    void limits_data();
+    void limits();
+    void unreadablePath_data();
+    void unreadablePath();
+    void secondLoadReplacesFirst();
+};
+
+void TestSectionReader::workedExample()
+{
+    SectionTables tables;
+    const LoadResult result = ReadSections(engineFixture(u"worked-example.dat"_s), tables);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(result.encoding, TextEncoding::ShiftJis);
+    QCOMPARE(tables.itemCount(0), 5);
+    const QStringList expected{
+        u"sections 5, MaxItems 3"_s,
+        u"1: title=いつ suffix= used=-1 count=2 cells=[朝|夜|*****]"_s,
+        u"2: title=どこで suffix=で used=-1 count=2 cells=[駅|公園|*****]"_s,
+        u"3: title=予備 suffix= used=0 count=1 cells=[雨|*****]"_s,
+        u"4: title=だれが suffix= used=-1 count=0 cells=[データがありません]"_s,
+        u"5: title=何をした suffix= used=-1 count=1 cells=[走った|]"_s,
+    };
+    QCOMPARE(describe(tables), expected);
+    // Sections count from 1; index 0 and anything past the last carry nothing.
+    QCOMPARE(tables.itemText(0, 1), QString());
+    QCOMPARE(tables.itemText(6, 1), QString());
+    QCOMPARE(tables.rowTitle(0), QString());
+    QCOMPARE(tables.firstLine(2), 7);
+    QCOMPARE(tables.firstLine(5), 18);
+}
+
+void TestSectionReader::lineKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no line at all") << QString() << QStringList{u"sections 0, MaxItems 0"_s};
+    QTest::newRow("one empty line")
+        << u"\r\n"_s
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("terminator and line end add no section")
+        << u"a\r\n*****\r\n"_s
+        << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s};
+    QTest::newRow("one empty line behind the terminator adds a section")
+        << u"a\r\n*****\r\n\r\n"_s
+        << QStringList{u"sections 2, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
+                       u"2: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("suffix without items")
+        << u"=だれが\r\n@が\r\n*****\r\n"_s
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=だれが suffix=が used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("near terminators are items")
+        << u"******\r\n *****\r\n***** \r\n*****"_s
+        << QStringList{u"sections 1, MaxItems 4"_s,
+                       u"1: title= suffix= used=-1 count=3 cells=[******| *****|***** |*****]"_s};
+    QTest::newRow("marker in any letter case")
+        << u"[enabled]\r\na\r\n*****\r\n[Enabled]\r\nb\r\n*****\r\n[eNaBlEd]\r\n"_s
+        << QStringList{u"sections 3, MaxItems 2"_s, u"1: title= suffix= used=0 count=1 cells=[a|*****]"_s,
+                       u"2: title= suffix= used=0 count=1 cells=[b|*****]"_s,
+                       u"3: title= suffix= used=0 count=0 cells=[データがありません]"_s};
+    QTest::newRow("marker with a blank is an item")
+        << u" [ENABLED]\r\n[ENABLED] \r\n[ENABLED]x"_s
+        << QStringList{u"sections 1, MaxItems 3"_s,
+                       u"1: title= suffix= used=-1 count=3 cells=[ [ENABLED]|[ENABLED] |[ENABLED]x|]"_s};
+    QTest::newRow("leading blank makes an item")
+        << u" ;c\r\n @s\r\n =t\r\n   \r\n\t;"_s
+        << QStringList{u"sections 1, MaxItems 5"_s,
+                       u"1: title= suffix= used=-1 count=5 cells=[ ;c| @s| =t|   |\t;|]"_s};
+    QTest::newRow("two terminators in a row")
+        << u"a\r\n*****\r\n*****\r\nb"_s
+        << QStringList{u"sections 3, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
+                       u"2: title= suffix= used=-1 count=0 cells=[データがありません]"_s,
+                       u"3: title= suffix= used=-1 count=1 cells=[b|]"_s};
+    QTest::newRow("later title and suffix win, anywhere in the section")
+        << u"=first\r\n@x\r\nitem\r\n=second\r\n;note\r\n@y\r\n*****"_s
+        << QStringList{u"sections 1, MaxItems 2"_s, u"1: title=second suffix=y used=-1 count=1 cells=[item|*****]"_s};
+    QTest::newRow("bare title and suffix lines empty them")
+        << u"=t\r\n@s\r\nitem\r\n=\r\n@\r\n"_s
+        << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[item|]"_s};
+    QTest::newRow("comments and kinds are decided by the first character only")
+        << u";=not a title\r\n=@title\r\n@=suffix\r\n;;\r\n*****"_s
+        << QStringList{u"sections 1, MaxItems 1"_s,
+                       u"1: title=@title suffix==suffix used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("longest section sets MaxItems")
+        << u"a\r\nb\r\nc\r\n*****\r\nd\r\n*****\r\ne\r\nf\r\ng\r\nh"_s
+        << QStringList{u"sections 3, MaxItems 4"_s, u"1: title= suffix= used=-1 count=3 cells=[a|b|c|*****]"_s,
+                       u"2: title= suffix= used=-1 count=1 cells=[d|*****]"_s,
+                       u"3: title= suffix= used=-1 count=4 cells=[e|f|g|h|]"_s};
+}
+
+void TestSectionReader::lineKinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    SectionTables tables;
+    const LoadResult result = ReadSectionsFromText(text, tables);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(describe(tables), expected);
+}
+
+void TestSectionReader::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString text = u"=いつ\r\n①\r\n～\r\n*****\r\n"_s;
+    const QStringList tables{u"sections 1, MaxItems 3"_s, u"1: title=いつ suffix= used=-1 count=2 cells=[①|～|*****]"_s};
+
+    QTest::newRow("utf-8") << encoded(QStringConverter::Utf8, text) << TextEncoding::Utf8 << tables;
+    // The mark must go, or the title line would begin with it and be an item.
+    QTest::newRow("utf-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + encoded(QStringConverter::Utf8, text) << TextEncoding::Utf8 << tables;
+    QTest::newRow("utf-16 little endian")
+        << QByteArray("\xFF\xFE") + encoded(QStringConverter::Utf16LE, text) << TextEncoding::Utf16LE << tables;
+    QTest::newRow("utf-16 big endian")
+        << QByteArray("\xFE\xFF") + encoded(QStringConverter::Utf16BE, text) << TextEncoding::Utf16BE << tables;
+    // ① exists only in the Windows form of Shift_JIS; 表 ends in the byte of a
+    // backslash; ～ is U+FF5E there, not the wave dash of plain JIS.
+    QTest::newRow("shift_jis")
+        << QByteArray("=\x82\xA2\x82\xC2\r\n\x87\x40\r\n\x81\x60\r\n*****\r\n") << TextEncoding::ShiftJis << tables;
+    QTest::newRow("shift_jis trail byte is no backslash")
+        << QByteArray("=\x95\x5C\r\n\x95\x5C\\\r\n") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=表 suffix= used=-1 count=1 cells=[表\\|]"_s};
+    // Bytes valid as UTF-8 for a long way before the first Shift_JIS letter.
+    QTest::newRow("shift_jis after a long plain start")
+        << QByteArray(5000, 'a') + QByteArray("\r\n=\x82\xA2\x82\xC2\r\n") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 2"_s,
+                       u"1: title=いつ suffix= used=-1 count=1 cells=[%1|]"_s.arg(QString(5000, u'a'))};
+    // A letter across the first few kilobytes must not look like broken UTF-8.
+    QTest::newRow("utf-8 letter across the first 4096 bytes")
+        << QByteArray(4095, 'b') + encoded(QStringConverter::Utf8, u"あ"_s) << TextEncoding::Utf8
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[%1あ|]"_s.arg(QString(4095, u'b'))};
+    QTest::newRow("utf-8 cut inside its last letter is shift_jis")
+        << QByteArray("abc\xE3\x81") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[abc縺|]"_s};
+    QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
+    QTest::newRow("only a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
+}
+
+void TestSectionReader::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QStringList, expected);
+
+    SectionTables tables;
+    const LoadResult result = ReadSectionsFromBytes(bytes, tables);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(result.encoding, encoding);
+    QCOMPARE(describe(tables), expected);
+
+    // The file on disk reads the same as the bytes in memory.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"data.dat"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    SectionTables fromFile;
+    const LoadResult fileResult = ReadSections(file.fileName(), fromFile);
+    QVERIFY2(fileResult.ok, qPrintable(fileResult.reason));
+    QCOMPARE(fileResult.encoding, encoding);
+    QCOMPARE(describe(fromFile), expected);
+}
+
+void TestSectionReader::lineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList twoItems{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[a|b|]"_s};
+    QTest::newRow("cr lf") << u"a\r\nb"_s << twoItems;
+    QTest::newRow("lone cr") << u"a\rb"_s << twoItems;
+    QTest::newRow("lone lf") << u"a\nb"_s << twoItems;
+    QTest::newRow("line end at the end adds no line") << u"a\r\nb\r\n"_s << twoItems;
+    QTest::newRow("lone lf at the end adds no line") << u"a\nb\n"_s << twoItems;
+    QTest::newRow("lone cr at the end adds no line") << u"a\rb\r"_s << twoItems;
+    QTest::newRow("mixed")
+        << u"a\r\nb\rc\nd\n\r=t\r\r\n*****\n"_s
+        << QStringList{u"sections 1, MaxItems 5"_s, u"1: title=t suffix= used=-1 count=4 cells=[a|b|c|d|*****]"_s};
+    QTest::newRow("lf cr is two line ends")
+        << u"a\n\rb"_s << twoItems;
+    QTest::newRow("only line ends")
+        << u"\r\n\n\r"_s
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("terminator with lone lf ends the section")
+        << u"a\n*****\nb\n"_s
+        << QStringList{u"sections 2, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
+                       u"2: title= suffix= used=-1 count=1 cells=[b|]"_s};
+}
+
+void TestSectionReader::lineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    SectionTables tables;
+    const LoadResult result = ReadSectionsFromText(text, tables);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(describe(tables), expected);
+}
+
+void TestSectionReader::limits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<int>("lastCount");
+    QTest::addColumn<int>("maxItems");
+    QTest::addColumn<QString>("lastItem");
+    QTest::addColumn<QStringList>("reasonMentions");
+
+    const QString section = u"x\r\n*****\r\n"_s;
+    QTest::newRow("256 sections") << repeated(section, 256) << true << 256 << 1 << 2 << u"x"_s << QStringList();
+    QTest::newRow("a 257th section")
+        << repeated(section, 256) + u"y"_s << false << 0 << 0 << 0 << QString() << QStringList{u"257"_s, u"513"_s};
+    QTest::newRow("an empty line behind the 256th section")
+        << repeated(section, 256) + u"\r\n"_s << false << 0 << 0 << 0 << QString() << QStringList{u"257"_s};
+    QTest::newRow("32766 items and a terminator")
+        << section + itemLines(32766) + u"*****\r\n"_s << true << 2 << 32766 << 32767 << u"項目32766"_s << QStringList();
+    QTest::newRow("32767 items at the end of the file")
+        << section + itemLines(32767) << true << 2 << 32767 << 32767 << u"項目32767"_s << QStringList();
+    // Section 2 begins on line 3, so its 32767 items fill lines 3 to 32769.
+    QTest::newRow("32767 items and a terminator")
+        << section + itemLines(32767) + u"*****\r\n"_s << false << 0 << 0 << 0 << QString()
+        << QStringList{u"2 番目"_s, u"32767"_s, u"32770"_s};
+    QTest::newRow("32767 items and a comment")
+        << section + itemLines(32767) + u";\r\n"_s << false << 0 << 0 << 0 << QString()
+        << QStringList{u"2 番目"_s, u"32770"_s};
+}
+
+void TestSectionReader::limits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, sections);
+    QFETCH(int, lastCount);
+    QFETCH(int, maxItems);
+    QFETCH(QString, lastItem);
+    QFETCH(QStringList, reasonMentions);
+
+    SectionTables tables;
+    const LoadResult result = ReadSectionsFromText(text, tables);
+    QCOMPARE(result.ok, ok);
+    if (ok) {
+        QVERIFY(result.reason.isEmpty());
+        QCOMPARE(tables.sectionCount(), sections);
+        QCOMPARE(tables.itemCount(sections), lastCount);
+        QCOMPARE(tables.maxItems(), maxItems);
+        QCOMPARE(tables.itemText(sections, lastCount), lastItem);
+    } else {
+        QVERIFY(!result.reason.isEmpty());
+        for (const QString &mention : reasonMentions)
+            QVERIFY2(result.reason.contains(mention), qPrintable(result.reason));
+    }
+}
+
+void TestSectionReader::unreadablePath_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("missing file") << u"no-such-file.dat"_s;
+    QTest::newRow("a folder") << u"folder"_s;
+    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s;
+}
+
+void TestSectionReader::unreadablePath()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    QFile plain(dir.filePath(u"plain.dat"_s));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("a\r\n");
+    plain.close();
+
+    SectionTables tables;
+    QVERIFY(ReadSectionsFromText(u"a\r\nb\r\n"_s, tables).ok);
+    const LoadResult result = ReadSections(dir.filePath(relativePath), tables);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.reason.isEmpty());
+    QCOMPARE(tables.sectionCount(), 0);
+}
+
+void TestSectionReader::secondLoadReplacesFirst()
+{
+    SectionTables tables;
+    QVERIFY(ReadSectionsFromText(u"=a\r\n@s\r\nx\r\ny\r\nz\r\n*****\r\n[ENABLED]\r\nw"_s, tables).ok);
+    QVERIFY(ReadSectionsFromText(u"q"_s, tables).ok);
+    const QStringList expected{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[q|]"_s};
+    QCOMPARE(describe(tables), expected);
+    QCOMPARE(tables.itemText(1, 2), QString());
+    QCOMPARE(tables.itemText(2, 1), QString());
+}
+
+} // namespace porukano
+
+QTEST_GUILESS_MAIN(porukano::TestSectionReader)
+#include "tst_sectionreader.moc"
