@@ -1,0 +1,81 @@
+#include "FindFile.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <qt_windows.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+enum class Search { Found, NotOrdinary, Missing };
+
+Search searchOrdinaryFile(const QString &path)
+{
+    // QFileInfo stats the exact name: "*" and "?" are characters of the name
+    // here, never a pattern that could let a name no one can open through.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Search::Missing;
+    // isFile() follows a symbolic link and is true for a regular file only:
+    // directories, devices, FIFOs and sockets all fail it.
+    if (!info.isFile())
+        return Search::NotOrdinary;
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Search::Missing;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        return Search::NotOrdinary;
+#else
+    // A hidden file is one whose own name begins with a dot; a dot in a
+    // directory above it hides nothing.
+    if (info.fileName().startsWith(u'.'))
+        return Search::NotOrdinary;
+#endif
+    return Search::Found;
+}
+
+} // namespace
+
+bool isCompletePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // A drive letter and a colon, or a network path: a file on a share that
+    // the player chose is as real as one on a drive.
+    if (path.size() >= 2 && path.at(1) == u':')
+        return true;
+    return path.startsWith(u"\\\\"_s) || path.startsWith(u"//"_s);
+#else
+    return path.startsWith(u'/');
+#endif
+}
+
+QString FindFile(QString &path, const QString &appDir)
+{
+    for (int run = 1; run <= 2; ++run) {
+        if (path.isEmpty())
+            return {};
+        if (!isCompletePath(path))
+            path = appDir + path;
+
+        const Search search = searchOrdinaryFile(path);
+        if (search == Search::Found)
+            return path;
+        // Only a name under which nothing at all exists earns the second run,
+        // and only when it climbs with "..". Something that exists but is not
+        // an ordinary file is simply not a data file.
+        if (search != Search::Missing || !path.contains(u".."_s))
+            return {};
+        path = appDir + path;
+    }
+    return {};
+}
+
+} // namespace porukano

@@ -1,0 +1,85 @@
+#include "RecentFiles.h"
+
+#include "SettingNames.h"
+
+namespace porukano {
+
+RecentFiles::RecentFiles(RecentFilesMenu &menu)
+    : m_menu(menu)
+{
+}
+
+QString RecentFiles::OldFile(int slot) const
+{
+    if (slot < 1 || slot > SlotCount)
+        return {};
+    return this->slot(slot);
+}
+
+QString RecentFiles::entryForMenuIndex(int menuIndex) const
+{
+    return OldFile(menuIndex - SeparatorMenuIndex);
+}
+
+void RecentFiles::load(const ValueStore &store)
+{
+    for (int k = 1; k <= SlotCount; ++k)
+        slot(k) = store.ReadRegValue(SettingNames::oldFile(k), QString());
+}
+
+void RecentFiles::fillMenu()
+{
+    for (int k = 1; k <= SlotCount; ++k) {
+        if (slot(k).isEmpty())
+            continue;
+        m_menu.setRecentCaption(k + SeparatorMenuIndex, slot(k));
+        m_menu.showRecentItem(k + SeparatorMenuIndex);
+        m_menu.showRecentItem(SeparatorMenuIndex);
+    }
+}
+
+void RecentFiles::OldFileChenge(const QString &currentFile)
+{
+    if (currentFile.isEmpty())
+        return;
+
+    // Exact comparison: a path under another letter case, or reached another
+    // way, is another entry.
+    if (currentFile == slot(1))
+        return;
+
+    if (currentFile == slot(2)) {
+        slot(2) = slot(1);
+        slot(1) = currentFile;
+        m_menu.setRecentCaption(FirstItemMenuIndex, slot(1));
+        m_menu.setRecentCaption(FirstItemMenuIndex + 1, slot(2));
+        return;
+    }
+
+    // A new entry, or the last one coming back: the list moves down one
+    // place. An empty slot stops nothing; it just does not move, so a gap
+    // left by the store closes only when an entry moves into it.
+    for (int i = SlotCount - 1; i >= 1; --i) {
+        if (slot(i).isEmpty())
+            continue;
+        slot(i + 1) = slot(i);
+        m_menu.setRecentCaption(i + FirstItemMenuIndex, slot(i + 1));
+        m_menu.showRecentItem(i + FirstItemMenuIndex);
+    }
+    m_menu.showRecentItem(SeparatorMenuIndex);
+    m_menu.showRecentItem(FirstItemMenuIndex);
+    slot(1) = currentFile;
+    m_menu.setRecentCaption(FirstItemMenuIndex, currentFile);
+}
+
+bool RecentFiles::save(ValueStore &store) const
+{
+    bool all = true;
+    for (int k = 1; k <= SlotCount; ++k) {
+        if (!store.WriteRegValue(SettingNames::oldFile(k), slot(k)))
+            all = false;
+    }
+    return all;
+}
+
+} // namespace porukano

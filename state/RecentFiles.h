@@ -1,0 +1,51 @@
+#pragma once
+
+#include "RecentFilesMenu.h"
+#include "ValueStore.h"
+
+#include <QString>
+
+#include <array>
+
+namespace porukano {
+
+// The three most recent data files, slot 1 the most recent, and the menu
+// items that offer them. Paths are compared exactly, letter case counting.
+class RecentFiles
+{
+public:
+    static constexpr int SlotCount = 3;
+    static constexpr int SeparatorMenuIndex = 3;
+    static constexpr int FirstItemMenuIndex = 4;
+    static constexpr int LastItemMenuIndex = FirstItemMenuIndex + SlotCount - 1;
+
+    explicit RecentFiles(RecentFilesMenu &menu);
+
+    // Slot 1 to 3; empty text for an empty slot or a slot outside 1 to 3.
+    QString OldFile(int slot) const;
+    // The entry that a click on Menu1(menuIndex), 4 to 6, reopens; empty text
+    // for any other index.
+    QString entryForMenuIndex(int menuIndex) const;
+
+    // Start-up: reads OldFile1 to OldFile3, an absent value giving an empty
+    // slot. Touches no menu item.
+    void load(const ValueStore &store);
+    // Start-up, right after load(): shows each non-empty slot and the
+    // separator. An empty slot leaves its item hidden, so a gap shows as a gap.
+    void fillMenu();
+    // Puts currentFile at the top of the list and brings the menu up to date.
+    // An empty path changes nothing.
+    void OldFileChenge(const QString &currentFile);
+    // Shut-down: writes OldFile1, OldFile2, OldFile3 in this order, empty
+    // slots as empty text. True when all three were written.
+    bool save(ValueStore &store) const;
+
+private:
+    QString &slot(int k) { return m_slots[static_cast<std::size_t>(k - 1)]; }
+    const QString &slot(int k) const { return m_slots[static_cast<std::size_t>(k - 1)]; }
+
+    RecentFilesMenu &m_menu;
+    std::array<QString, SlotCount> m_slots;
+};
+
+} // namespace porukano

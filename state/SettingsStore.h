@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ValueStore.h"
+
+namespace porukano {
+
+// The store the program keeps its settings in. On Windows it is the registry
+// key HKEY_CURRENT_USER\Software\ぷるもなSOFT\GAME with REG_SZ values; elsewhere
+// an INI file, ぷるもなSOFT/GAME.ini in the user's configuration directory.
+//
+// Every operation opens the store, handles one value and closes it again, so
+// nothing is held between the reads at start-up and the writes at shut-down.
+// Reading never creates the file, its directory or the key.
+class SettingsStore final : public ValueStore
+{
+public:
+    // The user's own store.
+    SettingsStore();
+    // An INI file at path, on any system. An empty path is a store that has
+    // nothing: every read gives its default and every write fails.
+    static SettingsStore iniFile(const QString &path);
+
+    QString ReadRegValue(const QString &name, const QString &defaultText) const override;
+    bool WriteRegValue(const QString &name, const QString &value) override;
+
+    // The INI file's path, or the registry key's full name.
+    QString location() const;
+    bool isRegistry() const { return m_kind == Kind::Registry; }
+
+    static QString organisationName();
+    static QString applicationName();
+    // <config>/ぷるもなSOFT/GAME.ini, where <config> is $XDG_CONFIG_HOME or
+    // ~/.config; empty when no configuration directory can be named.
+    static QString userIniPath();
+    // The registry key, below HKEY_CURRENT_USER.
+    static QString registrySubKey();
+
+private:
+    enum class Kind { IniFile, Registry };
+    SettingsStore(Kind kind, const QString &location);
+
+    Kind m_kind;
+    QString m_location;
+};
+
+} // namespace porukano
