@@ -104,8 +104,14 @@ void ReelGame::start()
     if (m_spinning)
         return;
 
+    // FindFile may complete the name; the load must read the file it found.
+    // A name it rejects is left as it was, so that a cancelled dialog below
+    // changes nothing.
     QString path = m_values.currentFile;
-    if (m_files.findFile(path).isEmpty()) {
+    const QString found = m_files.findFile(path);
+    if (!found.isEmpty()) {
+        m_values.currentFile = found;
+    } else {
         const QString chosen = m_files.askDataFile(u"データを開く"_s, u"LOAD"_s);
         if (chosen.isEmpty())
             return;
