@@ -38,7 +38,7 @@ QString dataFileFilterList()
     return u"データファイル(*.DAT)|*.DAT|テキストファイル(*.TXT)|*.TXT|すべてのファイル(*.*)|*.*"_s;
 }
 
-QStringList nameFiltersFromFilterList(QStringView filterList, PatternStyle style)
+QStringList nameFiltersFromFilterList(QStringView filterList, PathStyle style)
 {
     QStringList filters;
     const QList<QStringView> parts = filterList.split(u'|');
@@ -48,7 +48,7 @@ QStringList nameFiltersFromFilterList(QStringView filterList, PatternStyle style
             const QString trimmed = pattern.trimmed().toString();
             if (trimmed.isEmpty())
                 continue;
-            patterns += style == PatternStyle::Unix ? unixPattern(trimmed) : trimmed;
+            patterns += style == PathStyle::Unix ? unixPattern(trimmed) : trimmed;
         }
         if (patterns.isEmpty())
             continue;
@@ -58,7 +58,7 @@ QStringList nameFiltersFromFilterList(QStringView filterList, PatternStyle style
     return filters;
 }
 
-QStringList dataFileNameFilters(PatternStyle style)
+QStringList dataFileNameFilters(PathStyle style)
 {
     return nameFiltersFromFilterList(dataFileFilterList(), style);
 }

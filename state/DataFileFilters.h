@@ -1,23 +1,12 @@
 #pragma once
 
+#include "PathStyle.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 namespace porukano {
-
-// How a file system matches names against a pattern.
-enum class PatternStyle {
-    // Letter case does not count and "*.*" means every file.
-    Windows,
-    // Letter case counts and "*.*" needs a dot in the name.
-    Unix,
-#ifdef Q_OS_WIN
-    Native = Windows,
-#else
-    Native = Unix,
-#endif
-};
 
 // The data file filters as the common dialog takes them: description and
 // pattern, separated by "|".
@@ -30,9 +19,9 @@ QString dataFileFilterList();
 // ("*.DAT" becomes "*.[Dd][Aa][Tt]"), so that a case-sensitive matcher (a
 // native GTK dialog or a desktop portal) finds sample.dat as well as
 // SAMPLE.DAT. Qt's own dialog and KDE's read the same sets.
-QStringList nameFiltersFromFilterList(QStringView filterList, PatternStyle style = PatternStyle::Native);
+QStringList nameFiltersFromFilterList(QStringView filterList, PathStyle style = PathStyle::Native);
 
 // nameFiltersFromFilterList(dataFileFilterList()).
-QStringList dataFileNameFilters(PatternStyle style = PatternStyle::Native);
+QStringList dataFileNameFilters(PathStyle style = PathStyle::Native);
 
 } // namespace porukano

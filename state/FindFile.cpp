@@ -44,17 +44,16 @@ Search searchOrdinaryFile(const QString &path)
 
 } // namespace
 
-bool isCompletePath(const QString &path)
+bool isCompletePath(const QString &path, PathStyle style)
 {
-#ifdef Q_OS_WIN
+    if (style == PathStyle::Unix)
+        return path.startsWith(u'/');
     // A drive letter and a colon, or a network path: a file on a share that
-    // the player chose is as real as one on a drive.
+    // the player chose is as real as one on a drive. QFileDialog gives "/"
+    // where Windows writes "\".
     if (path.size() >= 2 && path.at(1) == u':')
         return true;
     return path.startsWith(u"\\\\"_s) || path.startsWith(u"//"_s);
-#else
-    return path.startsWith(u'/');
-#endif
 }
 
 QString FindFile(QString &path, const QString &appDir)

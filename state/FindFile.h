@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PathStyle.h"
+
 #include <QString>
 
 namespace porukano {
@@ -26,7 +28,8 @@ namespace porukano {
 // alone.
 QString FindFile(QString &path, const QString &appDir);
 
-// Whether FindFile takes path as it is, without appDir in front.
-bool isCompletePath(const QString &path);
+// Whether FindFile takes path as it is, without appDir in front, under the
+// rules of style.
+bool isCompletePath(const QString &path, PathStyle style = PathStyle::Native);
 
 } // namespace porukano
