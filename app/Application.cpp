@@ -1,0 +1,68 @@
+#include "Application.h"
+
+#include "CommandLine.h"
+#include "FileDialogChooser.h"
+#include "HelpLauncher.h"
+#include "InitApp.h"
+#include "JapaneseFonts.h"
+#include "MainWindow.h"
+#include "MessagePresenter.h"
+#include "RandomSource.h"
+#include "SettingsStore.h"
+#include "ShutdownSignals.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+int runGame(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"porukano"_s);
+    QApplication::setApplicationDisplayName(u"ポルカノ"_s);
+    QApplication::setDesktopFileName(u"porukano"_s);
+    installFontSubstitutions();
+
+    MessageBoxPresenter messages;
+    SingleInstance instance;
+    const InitAppResult init = InitApp(instance, messages, QCoreApplication::applicationDirPath());
+    if (!init.proceed)
+        return 1;
+    SeededRandom random;
+
+    SettingsStore store;
+    FileDialogChooser chooser;
+    ProcessHelpLauncher help(init.appDir);
+
+    MainWindowContext context;
+    context.appDir = init.appDir;
+    context.versionText = init.versionText;
+    context.commandLineFile = cmdOfProcess;
+    context.store = &store;
+    context.messages = &messages;
+    context.chooser = &chooser;
+    context.help = &help;
+    context.random = &random;
+
+    MainWindow window(context);
+    chooser.setParentWindow(&window);
+    window.loadWindow();
+
+    // However the close is asked for, it runs the window's shut-down once,
+    // and that ends the process, even from inside a modal dialog's loop.
+    QObject::connect(&window, &MainWindow::unloaded, &app, [] { QCoreApplication::exit(0); });
+    ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::closeRequested, &window, &QWidget::close);
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &) { window.close(); },
+        Qt::DirectConnection);
+
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace porukano

@@ -1,0 +1,128 @@
+#pragma once
+
+// A main window wired to recording fakes instead of the outside world: the
+// message boxes, the file dialog, the help viewer and the settings store.
+
+#include "CommandLine.h"
+#include "DataFileChooser.h"
+#include "HelpLauncher.h"
+#include "MainWindow.h"
+#include "MessagePresenter.h"
+#include "RandomSource.h"
+#include "ValueStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace porukano::test {
+
+using namespace Qt::Literals::StringLiterals;
+
+class RecordingPresenter final : public MessagePresenter
+{
+public:
+    void present(QWidget *, const Message &message) override { shown.append(message); }
+    QList<Message> shown;
+};
+
+class ScriptedChooser final : public DataFileChooser
+{
+public:
+    QString choose(const QString &title, bool save) override
+    {
+        titles.append(title);
+        saves.append(save);
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers; // empty text stands for Cancel
+    QStringList titles;
+    QList<bool> saves;
+};
+
+class RecordingHelp final : public HelpLauncher
+{
+public:
+    void showContents(const QString &helpFilePath) override { calls.append(u"contents:"_s + helpFilePath); }
+    void showFinder(const QString &helpFilePath) override { calls.append(u"finder:"_s + helpFilePath); }
+    QStringList calls;
+};
+
+class MemoryStore final : public ValueStore
+{
+public:
+    QString ReadRegValue(const QString &name, const QString &defaultText) const override
+    {
+        reads.append(name);
+        return values.value(name, defaultText);
+    }
+    bool WriteRegValue(const QString &name, const QString &value) override
+    {
+        writes.append(name);
+        values.insert(name, value);
+        return true;
+    }
+    QMap<QString, QString> values;
+    mutable QStringList reads;
+    QStringList writes;
+};
+
+struct Harness
+{
+    explicit Harness(QStringList arguments = {}, QString appDir = {})
+    {
+        dir = appDir.isEmpty() ? temp.path() + u'/' : appDir;
+        args = std::move(arguments);
+    }
+
+    MainWindow &open()
+    {
+        MainWindowContext context;
+        context.appDir = dir;
+        context.versionText = u"1.03"_s;
+        context.commandLineFile = [this] { return cmdFromArguments(args); };
+        context.store = &store;
+        context.messages = &messages;
+        context.chooser = &chooser;
+        context.help = &help;
+        context.random = &random;
+        window = std::make_unique<MainWindow>(context);
+        window->loadWindow();
+        return *window;
+    }
+
+    // Writes a UTF-8 data file into the program folder and gives its path.
+    QString writeFile(const QString &name, const QString &text) const
+    {
+        const QString path = dir + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    QTemporaryDir temp;
+    QString dir;
+    QStringList args;
+    MemoryStore store;
+    RecordingPresenter messages;
+    ScriptedChooser chooser;
+    RecordingHelp help;
+    SeededRandom random{20261220};
+    std::unique_ptr<MainWindow> window;
+};
+
+// Four dealt sections with a marked one among them; a suffix on two.
+inline QString fourSections()
+{
+    return u"=いつ\n朝\n夜\n*****\n[ENABLED]\n=予備\n雨\n*****\n=どこで\n@で\n駅\n公園\n*****\n"
+           "=だれが\n@が\n猫\n犬\n*****\n=何をした\n走った\n寝た\n"_s;
+}
+
+} // namespace porukano::test

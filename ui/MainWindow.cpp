@@ -1,0 +1,448 @@
+#include "MainWindow.h"
+
+#include "AskDataFile.h"
+#include "FindFile.h"
+#include "HelpLauncher.h"
+#include "NumberText.h"
+#include "JapaneseFonts.h"
+#include "MessagePresenter.h"
+#include "RecentFiles.h"
+#include "ReelCell.h"
+#include "SettingDialog.h"
+#include "SettingNames.h"
+#include "Twips.h"
+#include "VersionBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+const QString kApplicationTitle = u"ポルカノ？"_s;
+const QString kHelpFileName = u"Game.HLP"_s;
+
+// Row geometry in twips, relative to the frame that holds all twelve
+// controls; the frame itself lies off the client area by (-135, -75).
+constexpr int kFrameLeft = -135;
+constexpr int kFrameTop = -75;
+constexpr int kRowTop[ReelGame::ReelCount] = {240, 660, 1080, 1500};
+constexpr int kRowHeight = 375;
+
+const QString kDefaultTitles[ReelGame::ReelCount] = {u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
+const QString kSampleItems[ReelGame::ReelCount] = {u"ある晴れた日に"_s, u"屋根の上で"_s, u"ペンギンが"_s,
+                                                   u"ワルツを踊った"_s};
+
+} // namespace
+
+QString captionForFile(const QString &path)
+{
+    return kApplicationTitle + u" - ["_s + path + u"]"_s;
+}
+
+QString literalWindowTitle(const QString &title)
+{
+    QString escaped = title;
+    escaped.replace(u"[*]"_s, u"[*][*]"_s);
+    return escaped;
+}
+
+QString literalMenuText(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', u"&&"_s);
+    return escaped;
+}
+
+// The recent-file list drives the File menu through this small face of the
+// window, so that the list itself stays free of widgets.
+class MainWindow::RecentMenuItems final : public RecentFilesMenu
+{
+public:
+    explicit RecentMenuItems(MainWindow &window) : m_window(window) {}
+
+    void showRecentItem(int index) override
+    {
+        if (index >= 3 && index <= 6)
+            m_window.m_menu1[index]->setVisible(true);
+    }
+
+    void setRecentCaption(int index, const QString &path) override
+    {
+        if (index < 4 || index > 6)
+            return;
+        QAction *item = m_window.m_menu1[index];
+        item->setText(literalMenuText(path));
+        // A tooltip left to default would repeat the caption and render it
+        // as rich text, and a path may hold markup.
+        item->setToolTip(Qt::convertFromPlainText(path, Qt::WhiteSpaceNoWrap));
+        item->setStatusTip(path);
+    }
+
+private:
+    MainWindow &m_window;
+};
+
+MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
+    : QMainWindow(parent),
+      m_context(context),
+      m_game(m_values, *this, *this, *context.random),
+      m_recentMenu(std::make_unique<RecentMenuItems>(*this)),
+      m_recent(std::make_unique<RecentFiles>(*m_recentMenu))
+{
+    setObjectName(u"Main"_s);
+    setWindowTitle(kApplicationTitle);
+    setWindowIcon(QIcon(u":/porukano/icon.png"_s));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(u"Timer"_s);
+    m_timer->setInterval(ReelGame::TickIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer_Timer);
+
+    buildRows();
+    buildMenus();
+    // The client area keeps its designed size; the menu bar sits above it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    placeWindow();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildRows()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(u"Client"_s);
+    client->setFixedSize(twipsSize(6675, 1875));
+    setCentralWidget(client);
+
+    auto *frame = new QFrame(client);
+    frame->setObjectName(u"Frame1"_s);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setGeometry(twipsRect(kFrameLeft, kFrameTop, 7575, 2235));
+
+    const QFont cellFont = gothicFont(proportionalGothicFamily(), 14.25);
+    for (int r = 0; r < ReelGame::ReelCount; ++r) {
+        auto *title = new ReelCell(cellFont, frame);
+        title->setObjectName(u"Label1_%1"_s.arg(r));
+        title->setGeometry(twipsRect(180, kRowTop[r], 1515, kRowHeight));
+        title->setCellText(kDefaultTitles[r]);
+        m_titleCells[r] = title;
+
+        auto *item = new ReelCell(cellFont, frame);
+        item->setObjectName(u"Label2_%1"_s.arg(r));
+        item->setGeometry(twipsRect(1680, kRowTop[r], 3855, kRowHeight));
+        item->setCellText(kSampleItems[r]);
+        m_itemCells[r] = item;
+
+        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), frame);
+        stop->setObjectName(u"Command1_%1"_s.arg(r));
+        stop->setGeometry(twipsRect(5640, kRowTop[r], 1095, kRowHeight));
+        stop->setAutoDefault(false);
+        connect(stop, &QPushButton::clicked, this, [this, r] { Command1_Click(r); });
+        m_stopButtons[r] = stop;
+    }
+    for (int r = 1; r < ReelGame::ReelCount; ++r)
+        setTabOrder(m_stopButtons[r - 1], m_stopButtons[r]);
+
+    // A main window has no default button, so Enter is a shortcut of its own
+    // that lives exactly as long as the first Stop button is enabled.
+    m_enterShortcut = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    m_enterShortcut->setObjectName(u"EnterShortcut"_s);
+    auto *enterOnKeypad = new QShortcut(QKeySequence(Qt::Key_Enter), m_enterShortcut);
+    enterOnKeypad->setObjectName(u"EnterShortcutKeypad"_s);
+    connect(m_enterShortcut, &QShortcut::activated, this, &MainWindow::Enter_Activated);
+    connect(enterOnKeypad, &QShortcut::activated, this, &MainWindow::Enter_Activated);
+    m_enterShortcut->setEnabled(false);
+    enterOnKeypad->setEnabled(false);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(u"MenuBar"_s);
+
+    QMenu *file = bar->addMenu(u"ファイル(&F)"_s);
+    file->setObjectName(u"Menu_1"_s);
+    file->menuAction()->setObjectName(u"Menu_1_Action"_s);
+
+    m_menu1[1] = file->addAction(u"ロード(&L)"_s, this, &MainWindow::Menu1_1_Click);
+    m_menu1[2] = file->addAction(u"スタート(&S)"_s, this, &MainWindow::Menu1_2_Click);
+    m_menu1[2]->setShortcut(QKeySequence(Qt::Key_F2));
+    m_menu1[3] = file->addSeparator();
+    for (int index = 4; index <= 6; ++index) {
+        m_menu1[index] = file->addAction(QString(), this, [this, index] { Menu1_RecentClick(index); });
+        m_menu1[index]->setToolTip(QString());
+    }
+    m_menu1[7] = file->addSeparator();
+    m_menu1[8] = file->addAction(u"終了(&E)"_s, this, &MainWindow::Menu1_8_Click);
+    for (int index = 3; index <= 6; ++index)
+        m_menu1[index]->setVisible(false);
+
+    QMenu *options = bar->addMenu(u"ｵﾌﾟｼｮﾝ(&O)"_s);
+    options->setObjectName(u"Menu_2"_s);
+    m_menu2_1 = options->addAction(u"設定(&S)"_s, this, &MainWindow::Menu2_1_Click);
+
+    QMenu *help = bar->addMenu(u"ヘルプ(&H)"_s);
+    help->setObjectName(u"Menu_3"_s);
+    m_menu3[1] = help->addAction(u"目次"_s, this, &MainWindow::Menu3_1_Click);
+    m_menu3[1]->setShortcut(QKeySequence(Qt::Key_F1));
+    m_menu3[2] = help->addAction(u"キーワード(&K)"_s, this, &MainWindow::Menu3_2_Click);
+    m_menu3[3] = help->addSeparator();
+    m_menu3[4] = help->addAction(u"バージョン(&V)"_s, this, &MainWindow::Menu3_4_Click);
+
+    for (int index = 1; index <= 8; ++index) {
+        m_menu1[index]->setObjectName(u"Menu1_%1"_s.arg(index));
+        m_menu1[index]->setShortcutContext(Qt::WindowShortcut);
+    }
+    m_menu2_1->setObjectName(u"Menu2_1"_s);
+    for (int index = 1; index <= 4; ++index)
+        m_menu3[index]->setObjectName(u"Menu3_%1"_s.arg(index));
+}
+
+void MainWindow::placeWindow()
+{
+    // The client area's top-left corner has a fixed place on the screen; the
+    // menu bar lies above it. Window managers may still choose otherwise.
+    const QPoint clientTopLeft = twipsPoint(3105, 2385);
+    adjustSize();
+    move(clientTopLeft - QPoint(0, menuBar()->sizeHint().height()));
+}
+
+QString MainWindow::captionText() const
+{
+    return windowTitle().replace(u"[*][*]"_s, u"[*]"_s);
+}
+
+void MainWindow::loadWindow()
+{
+    m_values.currentFile.clear();
+
+    QString helpFile = kHelpFileName;
+    const QString foundHelp = findFile(helpFile);
+    m_helpFilePath = foundHelp.isEmpty() ? kHelpFileName : foundHelp;
+
+    const ValueStore &store = *m_context.store;
+    m_recent->load(store);
+    m_recent->fillMenu();
+
+    m_values.stopMode = readNumberValue(store, SettingNames::stopMode(), SettingNames::StopModeDefault);
+    for (int r = 0; r < ReelGame::ReelCount; ++r)
+        setStopEnabled(r, false);
+    m_values.stopCount = readNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault);
+
+    const QString named = m_context.commandLineFile ? m_context.commandLineFile() : QString();
+    if (named.isEmpty())
+        return;
+    m_values.currentFile = named;
+    if (findFile(m_values.currentFile).isEmpty()) {
+        m_values.currentFile.clear();
+        return;
+    }
+    showCurrentFile(m_values.currentFile);
+    OldFileChenge();
+}
+
+void MainWindow::unloadWindow()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_timer->stop();
+    // The results are not looked at: a store that cannot be written must not
+    // keep the player from leaving.
+    ValueStore &store = *m_context.store;
+    m_recent->save(store);
+    writeNumberValue(store, SettingNames::stopMode(), m_values.stopMode);
+    writeNumberValue(store, SettingNames::stopCount(), m_values.stopCount);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    unloadWindow();
+    event->accept();
+    emit unloaded();
+}
+
+void MainWindow::FileLoad(const QString &File1)
+{
+    QString chosen;
+    if (File1.isEmpty()) {
+        chosen = askDataFile(u"データを開く"_s, u"LOAD"_s);
+    } else {
+        // A copy, so that a recent-file entry is never rewritten by the
+        // completion of its path.
+        QString copy = File1;
+        chosen = findFile(copy);
+    }
+    if (chosen.isEmpty())
+        return;
+    m_values.currentFile = chosen;
+    showCurrentFile(m_values.currentFile);
+    OldFileChenge();
+}
+
+void MainWindow::OldFileChenge()
+{
+    m_recent->OldFileChenge(m_values.currentFile);
+}
+
+void MainWindow::Start()
+{
+    m_game.start();
+}
+
+// --- GameWindow --------------------------------------------------------------
+
+void MainWindow::setRowTitle(int row, const QString &text)
+{
+    if (row >= 0 && row < ReelGame::ReelCount)
+        m_titleCells[row]->setCellText(text);
+}
+
+void MainWindow::setRowItem(int row, const QString &text)
+{
+    if (row >= 0 && row < ReelGame::ReelCount)
+        m_itemCells[row]->setCellText(text);
+}
+
+void MainWindow::setStopEnabled(int row, bool enabled)
+{
+    if (row < 0 || row >= ReelGame::ReelCount)
+        return;
+    m_stopButtons[row]->setEnabled(enabled);
+    if (row == 0) {
+        m_enterShortcut->setEnabled(enabled);
+        for (QShortcut *keypad : m_enterShortcut->findChildren<QShortcut *>())
+            keypad->setEnabled(enabled);
+    }
+}
+
+void MainWindow::setCommandEnabled(GameCommand command, bool enabled)
+{
+    switch (command) {
+    case GameCommand::Load:
+        m_menu1[1]->setEnabled(enabled);
+        break;
+    case GameCommand::Start:
+        m_menu1[2]->setEnabled(enabled);
+        break;
+    case GameCommand::Settings:
+        m_menu2_1->setEnabled(enabled);
+        break;
+    }
+}
+
+void MainWindow::setTimerRunning(bool running, int intervalMs)
+{
+    if (!running) {
+        m_timer->stop();
+        return;
+    }
+    m_timer->setInterval(intervalMs);
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void MainWindow::showMessage(const QString &text, const QString &detail)
+{
+    Message message;
+    message.text = text;
+    message.detail = detail;
+    m_context.messages->present(this, message);
+}
+
+void MainWindow::showCurrentFile(const QString &path)
+{
+    setWindowTitle(literalWindowTitle(captionForFile(path)));
+}
+
+// --- DataFileRoutes ----------------------------------------------------------
+
+QString MainWindow::findFile(QString &path)
+{
+    return FindFile(path, m_context.appDir);
+}
+
+QString MainWindow::askDataFile(const QString &title, const QString &mode)
+{
+    return AskDataFile(*m_context.chooser, title, mode, m_context.appDir);
+}
+
+void MainWindow::oldFileChenge()
+{
+    OldFileChenge();
+}
+
+// --- Event handlers ----------------------------------------------------------
+
+void MainWindow::Menu1_1_Click()
+{
+    FileLoad();
+}
+
+void MainWindow::Menu1_2_Click()
+{
+    Start();
+}
+
+void MainWindow::Menu1_RecentClick(int index)
+{
+    FileLoad(m_recent->entryForMenuIndex(index));
+}
+
+void MainWindow::Menu1_8_Click()
+{
+    close();
+}
+
+void MainWindow::Menu2_1_Click()
+{
+    SettingDialog dialog(m_values, *m_context.messages, this);
+    dialog.exec();
+}
+
+void MainWindow::Menu3_1_Click()
+{
+    m_context.help->showContents(m_helpFilePath);
+}
+
+void MainWindow::Menu3_2_Click()
+{
+    m_context.help->showFinder(m_helpFilePath);
+}
+
+void MainWindow::Menu3_4_Click()
+{
+    VersionBox box(m_context.versionText, this);
+    box.exec();
+}
+
+void MainWindow::Command1_Click(int row)
+{
+    m_game.stopPress(row);
+}
+
+void MainWindow::Enter_Activated()
+{
+    if (m_stopButtons[0]->isEnabled())
+        m_stopButtons[0]->animateClick();
+}
+
+void MainWindow::Timer_Timer()
+{
+    m_game.tick();
+}
+
+} // namespace porukano

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "GameFrontEnd.h"
+#include "ReelGame.h"
+#include "SharedValues.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QShortcut;
+
+namespace porukano {
+
+class DataFileChooser;
+class HelpLauncher;
+class MessagePresenter;
+class RandomSource;
+class RecentFiles;
+class ReelCell;
+class ValueStore;
+
+// What the window is handed at start-up: the facts found by InitApp and the
+// seams behind which the outside world sits.
+struct MainWindowContext
+{
+    QString appDir;          // ends with "/"
+    QString versionText;
+    // Cmd: the data file named on the command line, or empty text.
+    std::function<QString()> commandLineFile;
+    ValueStore *store = nullptr;
+    MessagePresenter *messages = nullptr;
+    DataFileChooser *chooser = nullptr;
+    HelpLauncher *help = nullptr;
+    RandomSource *random = nullptr;
+};
+
+// The game's only top-level window: four rows of title, item and Stop button,
+// and the menus through which every command is given.
+class MainWindow final : public QMainWindow, private GameWindow, private DataFileRoutes
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const MainWindowContext &context, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's load: everything start-up does after InitApp, up to and
+    // including the data file named on the command line.
+    void loadWindow();
+
+    // Public operations of the window.
+    void FileLoad(const QString &File1 = QString());
+    void OldFileChenge();
+    void Start();
+
+    const SharedValues &values() const { return m_values; }
+    const ReelGame &game() const { return m_game; }
+    ReelGame &game() { return m_game; }
+    QString helpFilePath() const { return m_helpFilePath; }
+    QString captionText() const;
+
+signals:
+    // The shut-down sequence has run; the process should end now.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // GameWindow
+    void setRowTitle(int row, const QString &text) override;
+    void setRowItem(int row, const QString &text) override;
+    void setStopEnabled(int row, bool enabled) override;
+    void setCommandEnabled(GameCommand command, bool enabled) override;
+    void setTimerRunning(bool running, int intervalMs) override;
+    void showMessage(const QString &text, const QString &detail) override;
+    void showCurrentFile(const QString &path) override;
+
+    // DataFileRoutes
+    QString findFile(QString &path) override;
+    QString askDataFile(const QString &title, const QString &mode) override;
+    void oldFileChenge() override;
+
+    void buildRows();
+    void buildMenus();
+    void placeWindow();
+    void unloadWindow();
+
+    // Event handlers, named after their control and event.
+    void Menu1_1_Click();
+    void Menu1_2_Click();
+    void Menu1_RecentClick(int index);
+    void Menu1_8_Click();
+    void Menu2_1_Click();
+    void Menu3_1_Click();
+    void Menu3_2_Click();
+    void Menu3_4_Click();
+    void Command1_Click(int row);
+    void Enter_Activated();
+    void Timer_Timer();
+
+    class RecentMenuItems;
+
+    MainWindowContext m_context;
+    SharedValues m_values;
+    ReelGame m_game;
+    std::unique_ptr<RecentMenuItems> m_recentMenu;
+    std::unique_ptr<RecentFiles> m_recent;
+    QString m_helpFilePath;
+    bool m_unloaded = false;
+
+    std::array<ReelCell *, ReelGame::ReelCount> m_titleCells{};
+    std::array<ReelCell *, ReelGame::ReelCount> m_itemCells{};
+    std::array<QPushButton *, ReelGame::ReelCount> m_stopButtons{};
+    QShortcut *m_enterShortcut = nullptr;
+    QTimer *m_timer = nullptr;
+
+    // Menu1(1..8), Menu2(1), Menu3(1..4), indexed as the menus count them.
+    std::array<QAction *, 9> m_menu1{};
+    QAction *m_menu2_1 = nullptr;
+    std::array<QAction *, 5> m_menu3{};
+};
+
+// The caption once a data file is current.
+QString captionForFile(const QString &path);
+
+// A window title shows "[*]" as a modified-marker; doubling it keeps the
+// text as written.
+QString literalWindowTitle(const QString &title);
+
+// A menu caption shows "&" as an access key; doubling it keeps the text.
+QString literalMenuText(const QString &text);
+
+} // namespace porukano
