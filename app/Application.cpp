@@ -13,6 +13,7 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSessionManager>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,9 +24,19 @@ int runGame(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"porukano"_s);
-    QApplication::setApplicationDisplayName(u"ポルカノ"_s);
     QApplication::setDesktopFileName(u"porukano"_s);
     installFontSubstitutions();
+
+    // Signals are caught from the start; one that arrives before the window
+    // exists ends the process, as there is nothing to keep yet.
+    ShutdownSignals shutdownSignals;
+    QPointer<MainWindow> mainWindow;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::closeRequested, &app, [&mainWindow] {
+        if (mainWindow)
+            mainWindow->close();
+        else
+            QCoreApplication::exit(0);
+    });
 
     MessageBoxPresenter messages;
     SingleInstance instance;
@@ -49,14 +60,13 @@ int runGame(int argc, char *argv[])
     context.random = &random;
 
     MainWindow window(context);
+    mainWindow = &window;
     chooser.setParentWindow(&window);
     window.loadWindow();
 
     // However the close is asked for, it runs the window's shut-down once,
     // and that ends the process, even from inside a modal dialog's loop.
     QObject::connect(&window, &MainWindow::unloaded, &app, [] { QCoreApplication::exit(0); });
-    ShutdownSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &ShutdownSignals::closeRequested, &window, &QWidget::close);
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &) { window.close(); },
         Qt::DirectConnection);

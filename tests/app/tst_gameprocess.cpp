@@ -1,0 +1,184 @@
+#include "InitApp.h"
+#include "MessagePresenter.h"
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace porukano;
+
+namespace {
+
+class RecordingPresenter final : public MessagePresenter
+{
+public:
+    void present(QWidget *, const Message &message) override { shown.append(message); }
+    QList<Message> shown;
+};
+
+// A real copy of the game, on the offscreen platform, with folders of its own.
+class GameProcess
+{
+public:
+    explicit GameProcess(const QTemporaryDir &home) : m_home(home.path())
+    {
+        QDir().mkpath(runtimeDir());
+        QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, configDir());
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
+        env.insert(u"HOME"_s, m_home);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+
+    ~GameProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start(const QStringList &arguments = {})
+    {
+        m_process.start(QStringLiteral(PORUKANO_EXECUTABLE), arguments);
+        if (!m_process.waitForStarted())
+            return false;
+        // The lock is taken first thing; the window is up soon after.
+        return QTest::qWaitFor([this] { return QFile::exists(lockPath()); }, 10000);
+    }
+
+    QString configDir() const { return m_home + u"/config"_s; }
+    QString runtimeDir() const { return m_home + u"/runtime"_s; }
+    QString lockPath() const { return runtimeDir() + u"/porukano.lock"_s; }
+    QString iniPath() const { return configDir() + u"/ぷるもなSOFT/GAME.ini"_s; }
+    QProcess &process() { return m_process; }
+
+private:
+    QString m_home;
+    QProcess m_process;
+};
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class tst_GameProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appDir_data();
+    void appDir();
+    void closesOnSignalAndKeepsSettings_data();
+    void closesOnSignalAndKeepsSettings();
+    void secondCopyIsRefused();
+    void lockOfKilledCopyDoesNotBlock();
+};
+
+void tst_GameProcess::appDir_data()
+{
+    QTest::addColumn<QString>("applicationDir");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder") << u"/usr/games"_s << u"/usr/games/"_s;
+    QTest::newRow("root") << u"/"_s << u"/"_s;
+    QTest::newRow("already ends in a separator") << u"/opt/porukano/"_s << u"/opt/porukano/"_s;
+}
+
+void tst_GameProcess::appDir()
+{
+    QFETCH(QString, applicationDir);
+    QFETCH(QString, expected);
+    QCOMPARE(appDirFrom(applicationDir), expected);
+}
+
+void tst_GameProcess::closesOnSignalAndKeepsSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_GameProcess::closesOnSignalAndKeepsSettings()
+{
+    QFETCH(int, signal);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString dataFile = home.path() + u"/遊び.dat"_s;
+    QFile data(dataFile);
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("=a\n1\n*****\n=b\n2\n*****\n=c\n3\n*****\n=d\n4\n");
+    data.close();
+
+    GameProcess game(home);
+    QVERIFY(game.start({dataFile}));
+    // A start reads the settings, but leaves neither file nor folder behind.
+    QVERIFY(!QFileInfo::exists(game.configDir()));
+
+    QCOMPARE(::kill(pid_t(game.process().processId()), signal), 0);
+    QVERIFY(game.process().waitForFinished(10000));
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+
+    const QString ini = readAll(game.iniPath());
+    QVERIFY2(ini.contains(u"OldFile1="_s + dataFile), qPrintable(ini));
+    QVERIFY2(ini.contains(u"OldFile2=\n"_s), qPrintable(ini));
+    QVERIFY2(ini.contains(u"OldFile3=\n"_s), qPrintable(ini));
+    QVERIFY2(ini.contains(u"StopMode=\" 1\""_s), qPrintable(ini));
+    QVERIFY2(ini.contains(u"StopCount=\" 0\""_s), qPrintable(ini));
+    QVERIFY(!QFile::exists(game.lockPath()));
+}
+
+void tst_GameProcess::secondCopyIsRefused()
+{
+    QTemporaryDir home;
+    GameProcess first(home);
+    QVERIFY(first.start());
+
+    SingleInstance second(first.lockPath());
+    RecordingPresenter messages;
+    const InitAppResult result = InitApp(second, messages, u"/usr/games"_s);
+    QVERIFY(!result.proceed);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, u"二重起動不許可"_s);
+    QCOMPARE(messages.shown[0].title, u"エラーメッセージ"_s);
+    QCOMPARE(messages.shown[0].icon, QMessageBox::Warning);
+
+    // The first copy goes on undisturbed and still owns its lock.
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(QFile::exists(first.lockPath()));
+}
+
+void tst_GameProcess::lockOfKilledCopyDoesNotBlock()
+{
+    QTemporaryDir home;
+    GameProcess crashed(home);
+    QVERIFY(crashed.start());
+    crashed.process().kill();
+    QVERIFY(crashed.process().waitForFinished());
+    QVERIFY(QFile::exists(crashed.lockPath()));
+
+    SingleInstance next(crashed.lockPath());
+    RecordingPresenter messages;
+    const InitAppResult result = InitApp(next, messages, u"/usr/games"_s);
+    QVERIFY(result.proceed);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(result.appDir, u"/usr/games/"_s);
+    QCOMPARE(result.versionText, u"1.03"_s);
+}
+
+QTEST_GUILESS_MAIN(tst_GameProcess)
+#include "tst_gameprocess.moc"
