@@ -103,6 +103,12 @@ DecodedText decodeDataFile(QByteArrayView bytes)
         return result;
     }
     result.text = sjis.decode(bytes);
+    // This converter puts the control character SUB in place of a broken
+    // byte sequence, which a label shows as nothing or as a box. The usual
+    // replacement character tells the player that something is there. Only
+    // a file with SUB bytes of its own (an old end-of-file mark) keeps them.
+    if (sjis.hasError() && !bytes.contains('\x1A'))
+        result.text.replace(QChar(0x1A), QChar::ReplacementCharacter);
     return result;
 }
 

@@ -199,6 +199,11 @@ void TestSectionReader::encodings_data()
     QTest::newRow("utf-8 cut inside its last letter is shift_jis")
         << QByteArray("abc\xE3\x81") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[abc縺|]"_s};
+    // Broken sequences show as the replacement character, not as a control
+    // character that a label would hide.
+    QTest::newRow("shift_jis broken sequences")
+        << QByteArray("\x82\x20x\r\n\xA0y\r\n") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[\uFFFD x|\uFFFDy|]"_s};
     QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
     QTest::newRow("only a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
