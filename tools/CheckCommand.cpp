@@ -1,0 +1,97 @@
+#include "CheckCommand.h"
+
+#include "DataFileReport.h"
+#include "PlainText.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+void write(QIODevice &device, const QString &text)
+{
+    device.write(text.toUtf8());
+}
+
+int wrongArguments(QIODevice &err, const QString &problem)
+{
+    write(err, u"porukano-check: %1\n詳しくは porukano-check --help を見てください。\n"_s.arg(terminalSafe(problem)));
+    return CheckCommand::WrongArguments;
+}
+
+} // namespace
+
+QString CheckCommand::helpText()
+{
+    return u"使い方: porukano-check [--json] ファイル\n"
+           u"\n"
+           u"ポルカノの文章データファイルを、ゲームと同じ規則で読み込んで、\n"
+           u"ゲームがどう配るかを表示します。\n"
+           u"\n"
+           u"  --json       結果を JSON（UTF-8）で出力します。\n"
+           u"               キー: file, encoding, loaded, error, sectionCount,\n"
+           u"               maxItems, sections, deal\n"
+           u"               （読み込めないファイルでは encoding は null です）\n"
+           u"  -h, --help   この説明を表示します。\n"
+           u"  --version    バージョンを表示します。\n"
+           u"  --           これより後ろはすべてファイル名として扱います。\n"
+           u"\n"
+           u"終了コード:\n"
+           u"  0  このファイルでゲームを遊べる\n"
+           u"  1  遊べない（開けない、読み込めない、4 段に配れない）\n"
+           u"  2  引数が正しくない\n"_s;
+}
+
+QString CheckCommand::versionText()
+{
+    return u"porukano-check " PORUKANO_VERSION_TEXT u"\n"_s;
+}
+
+int CheckCommand::run(const QStringList &arguments, QIODevice &out, QIODevice &err)
+{
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    QStringList files;
+    for (const QString &argument : arguments) {
+        if (optionsEnded || argument == u"-"_s || !argument.startsWith(u'-')) {
+            files << argument;
+        } else if (argument == u"--"_s) {
+            optionsEnded = true;
+        } else if (argument == u"--json"_s) {
+            json = true;
+        } else if (argument == u"--help"_s || argument == u"-h"_s) {
+            help = true;
+        } else if (argument == u"--version"_s) {
+            version = true;
+        } else {
+            return wrongArguments(err, u"知らないオプションです: %1"_s.arg(argument));
+        }
+    }
+
+    if (help) {
+        write(out, helpText());
+        return Playable;
+    }
+    if (version) {
+        write(out, versionText());
+        return Playable;
+    }
+    if (files.isEmpty())
+        return wrongArguments(err, u"調べるファイルを指定してください。"_s);
+    if (files.size() > 1)
+        return wrongArguments(err, u"ファイルは 1 つだけ指定してください。"_s);
+
+    const DataFileReport report = DataFileReport::inspect(files.front());
+    if (json)
+        out.write(QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented));
+    else
+        write(out, report.toText());
+    return report.playable() ? Playable : NotPlayable;
+}
+
+} // namespace porukano

@@ -1,0 +1,23 @@
+#include "PlainText.h"
+
+namespace porukano {
+
+QString terminalSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            out += QChar(char16_t(0x2400 + u)); // the Control Pictures block
+        else if (u == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if ((u >= 0x80 && u < 0xA0) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            out += QChar(char16_t(0xFFFD)); // C1 controls and the bidi overrides
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace porukano

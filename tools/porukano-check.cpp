@@ -1,0 +1,17 @@
+#include "CheckCommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return porukano::CheckCommand::NotPlayable;
+    return porukano::CheckCommand::run(QCoreApplication::arguments().mid(1), out, err);
+}
