@@ -7,6 +7,7 @@
 #include "JapaneseFonts.h"
 #include "MainWindow.h"
 #include "MessagePresenter.h"
+#include "QtTranslations.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
 #include "ShutdownSignals.h"
@@ -26,6 +27,7 @@ int runGame(int argc, char *argv[])
     QApplication::setApplicationName(u"porukano"_s);
     QApplication::setDesktopFileName(u"porukano"_s);
     installFontSubstitutions();
+    installQtTranslations();
 
     // Signals are caught from the start; one that arrives before the window
     // exists ends the process, as there is nothing to keep yet.

@@ -18,6 +18,9 @@ QString FileDialogChooser::choose(const QString &title, bool save)
 {
     if (!m_dialog) {
         m_dialog = new QFileDialog(m_parent);
+        // The patterns spell out both letter cases, which only clutters the
+        // list; the descriptions already name the extension.
+        m_dialog->setOption(QFileDialog::HideNameFilterDetails);
         m_dialog->setNameFilters(dataFileNameFilters());
     }
     m_dialog->setWindowTitle(title);
