@@ -1,10 +1,15 @@
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
+
+#include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -17,14 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano {
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 QString readIniValue(const QString &path, const QString &name, const QString &defaultText)
 {
@@ -40,41 +37,100 @@ QString readIniValue(const QString &path, const QString &name, const QString &de
     return value.toString();
 }
 
+// The whole parsed content of an INI file, read afresh from the disk.
+// QSettings keeps every file it has parsed for the rest of the process and
+// trusts its copy while the file's size and time stay the same, so the file
+// is read under a name that this process has never used.
+std::optional<QVariantMap> freshContent(const QString &path)
+{
+    const QString probe = path + u".check"_s;
+    QFile::remove(probe);
+    if (!QFile::copy(path, probe))
+        return std::nullopt;
+    QVariantMap content;
+    {
+        const QSettings settings(probe, QSettings::IniFormat);
+        for (const QString &key : settings.allKeys())
+            content.insert(key, settings.value(key));
+    }
+    QFile::remove(probe);
+    return content;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    const QString nativeFrom = QDir::toNativeSeparators(from);
+    const QString nativeTo = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
+                       reinterpret_cast<const wchar_t *>(nativeTo.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
 bool writeIniValue(const QString &path, const QString &name, const QString &value)
 {
     if (path.isEmpty())
         return false;
 
-    QSettings settings(path, QSettings::IniFormat);
-    // The file is replaced through a temporary file and a rename, or not at
-    // all: a full disk or a crash leaves the previous file whole.
-    settings.setAtomicSyncRequired(true);
+    // A settings file kept elsewhere and linked here is written where it is.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    if (!QDir().mkpath(targetInfo.absolutePath()))
+        return false;
 
-    // QSettings keeps the first problem it meets. A file spoiled by a hand
-    // edit reports a format error from the start, which would hide a failure
-    // to write; then the file's bytes tell whether it was replaced (the
-    // rewritten file never holds the spoiled lines).
-    const bool spoilt = settings.status() == QSettings::FormatError;
-    const QByteArray before = spoilt ? fileBytes(path) : QByteArray();
-    const QVariant previous = settings.value(name);
-
-    settings.setValue(name, value);
-    settings.sync();
-
-    bool written = settings.status() == QSettings::NoError;
-    if (spoilt)
-        written = fileBytes(path) != before;
-
-    if (!written) {
-        // The parsed file stays cached for the whole process with the change
-        // still pending; put the old value back so that what this process
-        // reads matches what is on the disk.
-        if (previous.isValid())
-            settings.setValue(name, previous);
-        else
-            settings.remove(name);
+    // QSettings writes through a temporary file and a rename, but Qt 6.4 does
+    // not notice when the disk fills up while that file is written: it renames
+    // a cut-off file over the old one and reports success. So the new file is
+    // made beside the old one under a name of its own, read back, and only a
+    // file that holds exactly what QSettings meant to write replaces the old
+    // one, in a single rename. Anything less leaves the old file whole.
+    QTemporaryFile staging(target + u".XXXXXX"_s);
+    if (!staging.open())
+        return false;
+    if (targetInfo.exists()) {
+        QFile current(target);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = current.readAll();
+        if (current.error() != QFileDevice::NoError || staging.write(bytes) != bytes.size() || !staging.flush())
+            return false;
+        staging.setPermissions(targetInfo.permissions());
     }
-    return written;
+    staging.close();
+    const QString stagingPath = staging.fileName();
+
+    QVariantMap expected;
+    {
+        QSettings settings(stagingPath, QSettings::IniFormat);
+        settings.setAtomicSyncRequired(true);
+        settings.setValue(name, value);
+        settings.sync();
+        // A format error only says that the old file held a line spoilt by a
+        // hand edit; the rewritten file drops it. Reading back decides.
+        if (settings.status() == QSettings::AccessError)
+            return false;
+        for (const QString &key : settings.allKeys())
+            expected.insert(key, settings.value(key));
+    }
+    if (freshContent(stagingPath) != expected)
+        return false;
+
+    // A later read in this process trusts its cached copy of the old file if
+    // the new one has the same size and time; give it a time of its own.
+    const QFileInfo old(target);
+    const QFileInfo made(stagingPath);
+    if (old.exists() && old.size() == made.size()
+        && old.lastModified() == made.lastModified()) {
+        QFile file(stagingPath);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return replaceFile(stagingPath, target);
 }
 
 #ifdef Q_OS_WIN

@@ -1,0 +1,443 @@
+#include "NumberText.h"
+#include "RecentFiles.h"
+#include "SettingNames.h"
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace porukano;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// QSettings keeps every file it has parsed for the rest of the process, so
+// what a later start of the program would read is checked on a copy under a
+// name this process has never opened.
+SettingsStore freshCopy(const QString &path, const QTemporaryDir &scratch)
+{
+    static int copies = 0;
+    const QString copy = scratch.filePath(u"fresh-%1/GAME.ini"_s.arg(++copies));
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(path, copy))
+        return SettingsStore::iniFile(QString());
+    return SettingsStore::iniFile(copy);
+}
+
+QSet<QByteArray> lines(const QByteArray &bytes)
+{
+    QSet<QByteArray> set;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!line.isEmpty())
+            set.insert(line);
+    }
+    return set;
+}
+
+// Keeps this process from growing any file beyond a few bytes, as a full
+// disk would: writes past the limit fail instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// Sets an environment variable for one test and puts it back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const std::optional<QByteArray> &value)
+        : m_name(name)
+        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedEnv() { set(m_old); }
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+class NoMenu final : public RecentFilesMenu
+{
+public:
+    void showRecentItem(int) override {}
+    void setRecentCaption(int, const QString &) override {}
+};
+
+} // namespace
+
+class tst_SettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberTextOfValue_data();
+    void numberTextOfValue();
+    void valueOfNumberText_data();
+    void valueOfNumberText();
+    void readGivesStoredTextOrDefault_data();
+    void readGivesStoredTextOrDefault();
+    void userFileFollowsConfigurationDirectory();
+    void firstStartLeavesNothingBehind();
+    void firstCloseWritesFiveValues();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void writeFailsWhereNoDirectoryCanBeMade();
+    void failedWriteKeepsOldFileWhole_data();
+    void failedWriteKeepsOldFileWhole();
+    void spoiltFileIsReplacedOnWrite();
+    void laterReadsSeeEachWrite();
+};
+
+void tst_SettingsStore::numberTextOfValue_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stop mode on") << 1 << u" 1"_s;
+    QTest::newRow("zero") << 0 << u" 0"_s;
+    QTest::newRow("two digits") << 20 << u" 20"_s;
+    QTest::newRow("negative") << -3 << u"-3"_s;
+    QTest::newRow("largest") << 32767 << u" 32767"_s;
+    QTest::newRow("smallest") << -32768 << u"-32768"_s;
+}
+
+void tst_SettingsStore::numberTextOfValue()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+
+    QCOMPARE(numberText(static_cast<std::int16_t>(value)), text);
+    QCOMPARE(parseNumberText(text), std::optional(static_cast<std::int16_t>(value)));
+}
+
+void tst_SettingsStore::valueOfNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("without sign blank") << u"7"_s << true << 7;
+    QTest::newRow("plus sign") << u"+5"_s << true << 5;
+    QTest::newRow("leading zeros") << u"007"_s << true << 7;
+    QTest::newRow("blanks around") << u"\t 12 "_s << true << 12;
+    QTest::newRow("minus zero") << u"-0"_s << true << 0;
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("blank only") << u" "_s << false << 0;
+    QTest::newRow("letters") << u"abc"_s << false << 0;
+    QTest::newRow("trailing letters") << u" 1x"_s << false << 0;
+    QTest::newRow("fraction") << u"1.5"_s << false << 0;
+    QTest::newRow("group separator") << u"1,000"_s << false << 0;
+    QTest::newRow("two numbers") << u"1 2"_s << false << 0;
+    QTest::newRow("hexadecimal") << u"0x10"_s << false << 0;
+    QTest::newRow("full-width digit") << u"２"_s << false << 0;
+    QTest::newRow("above 16 bits") << u" 32768"_s << false << 0;
+    QTest::newRow("below 16 bits") << u"-32769"_s << false << 0;
+}
+
+void tst_SettingsStore::valueOfNumberText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(int, value);
+
+    const std::optional<std::int16_t> parsed = parseNumberText(text);
+    QCOMPARE(parsed.has_value(), readable);
+    if (readable)
+        QCOMPARE(*parsed, value);
+}
+
+void tst_SettingsStore::readGivesStoredTextOrDefault_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: no file at all
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");    // what ReadRegValue gives with the default "<default>"
+    QTest::addColumn<int>("number");      // what the number read gives with the setting's default
+
+    const QString dflt = u"<default>"_s;
+    QTest::newRow("no file") << QByteArray() << u"StopMode"_s << dflt << 1;
+    QTest::newRow("no such value") << QByteArray("[General]\nStopCount=\" 5\"\n") << u"StopMode"_s << dflt << 1;
+    QTest::newRow("stop mode off") << QByteArray("[General]\nStopMode=\" 0\"\n") << u"StopMode"_s << u" 0"_s << 0;
+    QTest::newRow("run-on as written") << QByteArray("[General]\nStopCount=\" 20\"\n") << u"StopCount"_s << u" 20"_s << 20;
+    QTest::newRow("digits edited by hand") << QByteArray("[General]\nStopCount=7\n") << u"StopCount"_s << u"7"_s << 7;
+    QTest::newRow("negative") << QByteArray("[General]\nStopMode=-3\n") << u"StopMode"_s << u"-3"_s << -3;
+    QTest::newRow("key before any section") << QByteArray("StopCount=\" 4\"\n") << u"StopCount"_s << u" 4"_s << 4;
+    QTest::newRow("comma makes a list") << QByteArray("[General]\nStopMode=0,1\n") << u"StopMode"_s << dflt << 1;
+    QTest::newRow("invalid marker") << QByteArray("[General]\nStopCount=@Invalid()\n") << u"StopCount"_s << dflt << 0;
+    QTest::newRow("bytes") << QByteArray("[General]\nStopCount=@ByteArray( 3)\n") << u"StopCount"_s << dflt << 0;
+    QTest::newRow("size") << QByteArray("[General]\nStopMode=@Size(1 2)\n") << u"StopMode"_s << dflt << 1;
+    QTest::newRow("letters") << QByteArray("[General]\nStopMode=on\n") << u"StopMode"_s << u"on"_s << 1;
+    QTest::newRow("out of range") << QByteArray("[General]\nStopCount=\" 40000\"\n") << u"StopCount"_s << u" 40000"_s << 0;
+    QTest::newRow("fraction") << QByteArray("[General]\nStopCount=2.5\n") << u"StopCount"_s << u"2.5"_s << 0;
+    QTest::newRow("empty text") << QByteArray("[General]\nStopMode=\n") << u"StopMode"_s << QString() << 1;
+    QTest::newRow("quoted path with comma") << QByteArray("[General]\nOldFile1=\"/d/a,b.DAT\"\n") << u"OldFile1"_s << u"/d/a,b.DAT"_s << 0;
+    QTest::newRow("unquoted path with comma") << QByteArray("[General]\nOldFile1=/d/a,b.DAT\n") << u"OldFile1"_s << dflt << 0;
+    QTest::newRow("other section") << QByteArray("[Other]\nStopMode=\" 0\"\n") << u"StopMode"_s << dflt << 1;
+}
+
+void tst_SettingsStore::readGivesStoredTextOrDefault()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    if (!file.isNull())
+        QVERIFY(writeBytes(path, file));
+
+    const SettingsStore store = SettingsStore::iniFile(path);
+    QCOMPARE(store.ReadRegValue(name, u"<default>"_s), text);
+    if (name == SettingNames::stopMode())
+        QCOMPARE(readNumberValue(store, name, SettingNames::StopModeDefault), number);
+    if (name == SettingNames::stopCount())
+        QCOMPARE(readNumberValue(store, name, SettingNames::StopCountDefault), number);
+    QCOMPARE(readBytes(path), file);
+}
+
+void tst_SettingsStore::userFileFollowsConfigurationDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ScopedEnv home("HOME", QFile::encodeName(dir.filePath(u"home"_s)));
+    {
+        const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"設定"_s)));
+        QCOMPARE(SettingsStore().location(), dir.filePath(u"設定/ぷるもなSOFT/GAME.ini"_s));
+    }
+    {
+        const ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+        QCOMPARE(SettingsStore().location(), dir.filePath(u"home/.config/ぷるもなSOFT/GAME.ini"_s));
+    }
+    QVERIFY(!SettingsStore().isRegistry());
+}
+
+void tst_SettingsStore::firstStartLeavesNothingBehind()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
+
+    // Start-up reads the five values in their order.
+    SettingsStore store;
+    NoMenu menu;
+    RecentFiles recent(menu);
+    recent.load(store);
+    const std::int16_t stopMode = readNumberValue(store, SettingNames::stopMode(), SettingNames::StopModeDefault);
+    const std::int16_t stopCount = readNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault);
+
+    QCOMPARE(recent.OldFile(1), QString());
+    QCOMPARE(recent.OldFile(2), QString());
+    QCOMPARE(recent.OldFile(3), QString());
+    QCOMPARE(stopMode, 1);
+    QCOMPARE(stopCount, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void tst_SettingsStore::firstCloseWritesFiveValues()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"config/ぷるもなSOFT/GAME.ini"_s);
+    SettingsStore store = SettingsStore::iniFile(path);
+
+    NoMenu menu;
+    RecentFiles recent(menu);
+    recent.load(store);
+    QVERIFY(recent.save(store));
+    QVERIFY(writeNumberValue(store, SettingNames::stopMode(), SettingNames::StopModeDefault));
+    QVERIFY(writeNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault));
+
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(lines(bytes), (QSet<QByteArray>{"[General]", "OldFile1=", "OldFile2=", "OldFile3=",
+                                              "StopMode=\" 1\"", "StopCount=\" 0\""}));
+    // Nothing but the file itself is left beside it.
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
+
+    // An empty slot is stored as empty text, not left out: the next start
+    // reads empty text rather than the default.
+    const SettingsStore next = freshCopy(path, dir);
+    QCOMPARE(next.ReadRegValue(u"OldFile1"_s, u"<default>"_s), QString());
+    QCOMPARE(next.ReadRegValue(u"OldFile3"_s, u"<default>"_s), QString());
+    QCOMPARE(readNumberValue(next, u"StopMode"_s, 7), 1);
+    QCOMPARE(readNumberValue(next, u"StopCount"_s, 7), 0);
+}
+
+void tst_SettingsStore::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Japanese path") << u"/home/ユーザー/ゲーム/データ.DAT"_s;
+    QTest::newRow("comma") << u"/d/a,b.DAT"_s;
+    QTest::newRow("at sign first") << u"@home/x.DAT"_s;
+    QTest::newRow("ampersand and marker") << u"/tmp/a&b [*].DAT"_s;
+    QTest::newRow("semicolon, hash, equals") << u"/tmp/x;y#z=w.DAT"_s;
+    QTest::newRow("quotes and backslashes") << u"C:\\\"q\"\\x.DAT"_s;
+    QTest::newRow("blanks around") << u"  spaced  "_s;
+    QTest::newRow("line break") << u"/tmp/two\nlines.DAT"_s;
+    QTest::newRow("number text") << u"-12"_s;
+}
+
+void tst_SettingsStore::textsRoundTrip()
+{
+    QFETCH(QString, text);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    SettingsStore store = SettingsStore::iniFile(path);
+    QVERIFY(store.WriteRegValue(u"OldFile2"_s, text));
+
+    QCOMPARE(store.ReadRegValue(u"OldFile2"_s, QString()), text);
+    QCOMPARE(freshCopy(path, dir).ReadRegValue(u"OldFile2"_s, QString()), text);
+}
+
+void tst_SettingsStore::writeFailsWhereNoDirectoryCanBeMade()
+{
+    // A regular file stands where the store's directory would go; this stops
+    // root as well as anyone else.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString blocker = dir.filePath(u"ぷるもなSOFT"_s);
+    QVERIFY(writeBytes(blocker, "not a directory\n"));
+    SettingsStore store = SettingsStore::iniFile(blocker + u"/GAME.ini"_s);
+
+    QVERIFY(!store.WriteRegValue(u"StopMode"_s, u" 1"_s));
+    QVERIFY(!writeNumberValue(store, u"StopCount"_s, 0));
+    QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"<default>"_s), u"<default>"_s);
+    QCOMPARE(readBytes(blocker), QByteArray("not a directory\n"));
+    QVERIFY(!SettingsStore::iniFile(QString()).WriteRegValue(u"StopMode"_s, u" 1"_s));
+}
+
+void tst_SettingsStore::failedWriteKeepsOldFileWhole_data()
+{
+    QTest::addColumn<QByteArray>("old");
+
+    QTest::newRow("file as the program writes it")
+        << QByteArray("[General]\nOldFile1=/home/a/first.DAT\nOldFile2=\nOldFile3=\n"
+                      "StopCount=\" 3\"\nStopMode=\" 0\"\n");
+    // A spoilt line makes QSettings report a format error before it writes,
+    // which must not pass for a successful write.
+    QTest::newRow("file spoilt by a hand edit")
+        << QByteArray("[General]\nOldFile1=/home/a/first.DAT\nno equals sign here\n[unclosed\nStopMode=\" 0\"\n");
+}
+
+void tst_SettingsStore::failedWriteKeepsOldFileWhole()
+{
+    QFETCH(QByteArray, old);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    QVERIFY(writeBytes(path, old));
+    SettingsStore store = SettingsStore::iniFile(path);
+    // Room enough for QSettings' lock file, so that the write itself is what
+    // fails, but not for the new settings file.
+    constexpr rlim_t room = 1024;
+    QVERIFY(old.size() < qsizetype(room));
+    const QString longPath = u"/home/a/"_s + QString(4 * room, u'x') + u".DAT"_s;
+
+    bool written = true;
+    {
+        const FileSizeLimit limit(room);
+        QVERIFY(limit.isActive());
+        written = store.WriteRegValue(u"OldFile1"_s, longPath);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
+    // What this process reads back is what the disk holds, not the value
+    // that never got there.
+    QCOMPARE(store.ReadRegValue(u"OldFile1"_s, QString()), u"/home/a/first.DAT"_s);
+    QCOMPARE(freshCopy(path, dir).ReadRegValue(u"OldFile1"_s, QString()), u"/home/a/first.DAT"_s);
+
+    // Once there is room again the same store writes.
+    QVERIFY(store.WriteRegValue(u"OldFile1"_s, longPath));
+    QCOMPARE(freshCopy(path, dir).ReadRegValue(u"OldFile1"_s, QString()), longPath);
+}
+
+void tst_SettingsStore::spoiltFileIsReplacedOnWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    QVERIFY(writeBytes(path, "[General]\nStopMode=\" 0\"\nno equals sign here\n"));
+    SettingsStore store = SettingsStore::iniFile(path);
+
+    QVERIFY(store.WriteRegValue(u"StopCount"_s, u" 5"_s));
+
+    const SettingsStore next = freshCopy(path, dir);
+    QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
+    QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 5);
+    QVERIFY(!readBytes(path).contains("no equals sign"));
+}
+
+void tst_SettingsStore::laterReadsSeeEachWrite()
+{
+    // A window opened again in the same process reads what the last one
+    // wrote, even when the new file has the size of the old one and is
+    // written within the same millisecond.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SettingsStore store = SettingsStore::iniFile(dir.filePath(u"ぷるもなSOFT/GAME.ini"_s));
+    for (int round = 0; round < 10; ++round) {
+        const std::int16_t mode = static_cast<std::int16_t>(round % 2);
+        QVERIFY(writeNumberValue(store, u"StopMode"_s, mode));
+        QCOMPARE(readNumberValue(store, u"StopMode"_s, 7), mode);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsStore)
+#include "tst_settingsstore.moc"
