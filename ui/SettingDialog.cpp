@@ -154,6 +154,9 @@ SettingDialog::SettingDialog(SharedValues &values, MessagePresenter &messages, Q
     m_label2->setTextFormat(Qt::PlainText);
     m_label2->setFont(labelFont);
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The label begins on the count box's right border; a small indent keeps
+    // the first stroke off that line.
+    m_label2->setIndent(2);
     m_label2->setGeometry(twipsRect(1500, 900, 1155, 255));
 
     m_command1 = new QPushButton(u"ＯＫ"_s, this);
