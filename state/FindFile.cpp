@@ -42,6 +42,13 @@ Search searchOrdinaryFile(const QString &path)
     return Search::Found;
 }
 
+Search completeAndSearch(QString &path, const QString &appDir)
+{
+    if (!isCompletePath(path))
+        path = appDir + path;
+    return searchOrdinaryFile(path);
+}
+
 } // namespace
 
 bool isCompletePath(const QString &path, PathStyle style)
@@ -58,23 +65,18 @@ bool isCompletePath(const QString &path, PathStyle style)
 
 QString FindFile(QString &path, const QString &appDir)
 {
-    for (int run = 1; run <= 2; ++run) {
-        if (path.isEmpty())
-            return {};
-        if (!isCompletePath(path))
-            path = appDir + path;
+    if (path.isEmpty())
+        return {};
+    Search search = completeAndSearch(path, appDir);
 
-        const Search search = searchOrdinaryFile(path);
-        if (search == Search::Found)
-            return path;
-        // Only a name under which nothing at all exists earns the second run,
-        // and only when it climbs with "..". Something that exists but is not
-        // an ordinary file is simply not a data file.
-        if (search != Search::Missing || !path.contains(u".."_s))
-            return {};
+    // Only a name under which nothing at all exists earns a second run, and
+    // only when it climbs with "..": AppDir goes in front once more. Something
+    // that exists but is not an ordinary file is simply not a data file.
+    if (search == Search::Missing && path.contains(u".."_s)) {
         path = appDir + path;
+        search = completeAndSearch(path, appDir);
     }
-    return {};
+    return search == Search::Found ? path : QString();
 }
 
 } // namespace porukano
