@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "FileDialogChooser.h"
 #include "HelpLauncher.h"
@@ -26,6 +27,7 @@ int runGame(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"porukano"_s);
     QApplication::setDesktopFileName(u"porukano"_s);
+    QApplication::setWindowIcon(applicationIcon());
     installFontSubstitutions();
     installQtTranslations();
 

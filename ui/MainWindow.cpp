@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ApplicationIcon.h"
 #include "AskDataFile.h"
 #include "FindFile.h"
 #include "HelpLauncher.h"
@@ -102,7 +103,7 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
 {
     setObjectName(u"Main"_s);
     setWindowTitle(kApplicationTitle);
-    setWindowIcon(QIcon(u":/porukano/icon.png"_s));
+    setWindowIcon(applicationIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 

@@ -110,6 +110,9 @@ void tst_MainWindow::startupState()
         QCOMPARE(stopButton(w, r)->text(), u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1));
     }
     QVERIFY(!gameTimer(w)->isActive());
+    // The icon of its own, built into the program in the two classic sizes.
+    QVERIFY(w.windowIcon().availableSizes().contains(QSize(16, 16)));
+    QVERIFY(w.windowIcon().availableSizes().contains(QSize(32, 32)));
     // The five values are read in their order, nothing is written.
     QCOMPARE(h.store.reads, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s,
                                          u"StopCount"_s}));
