@@ -20,8 +20,10 @@ constexpr int kLineCounterLimit = std::numeric_limits<std::int16_t>::max();
 bool isMarker(QStringView line)
 {
     // Upper-casing can change a string's length (ß becomes SS), so only lines
-    // far longer than the marker are ruled out before converting.
-    if (line.size() > 3 * kMarker.size())
+    // far longer than the marker are ruled out before converting. No letter
+    // upper-cases to a bracket, so every other line is ruled out by its ends
+    // without building an upper-case copy of it.
+    if (line.size() > 3 * kMarker.size() || line.front() != u'[' || line.back() != u']')
         return false;
     return line.toString().toUpper() == kMarker;
 }

@@ -80,8 +80,9 @@ DecodedText decodeDataFile(QByteArrayView bytes)
     // A Shift_JIS file almost always shows itself in its first few kilobytes;
     // probing those first spares such files a full, wasted UTF-8 pass.
     {
+        // decode() only converts once its result is taken as a QString.
         QStringDecoder probe(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        (void)probe.decode(completeUtf8Prefix(bytes, 4096));
+        const QString probed = probe.decode(completeUtf8Prefix(bytes, 4096));
         if (!probe.hasError()) {
             QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
             QString text = utf8.decode(bytes);
