@@ -17,8 +17,10 @@ QString dataFileFilterList();
 // as it is, followed by its patterns in parentheses. In the Unix style "*.*"
 // becomes "*", and each letter of a pattern becomes a set of both its cases
 // ("*.DAT" becomes "*.[Dd][Aa][Tt]"), so that a case-sensitive matcher (a
-// native GTK dialog or a desktop portal) finds sample.dat as well as
-// SAMPLE.DAT. Qt's own dialog and KDE's read the same sets.
+// native GTK dialog, whose patterns Qt passes on as they are, or a desktop
+// portal) finds sample.dat as well as SAMPLE.DAT. Qt's own dialog reads the
+// same sets. Shown with QFileDialog::HideNameFilterDetails, the dialog's list
+// offers the descriptions alone, exactly as given.
 QStringList nameFiltersFromFilterList(QStringView filterList, PathStyle style = PathStyle::Native);
 
 // nameFiltersFromFilterList(dataFileFilterList()).

@@ -10,7 +10,8 @@ namespace porukano {
 //
 // Every operation opens the store, handles one value and closes it again, so
 // nothing is held between the reads at start-up and the writes at shut-down.
-// Reading never creates the file, its directory or the key.
+// Reading never creates the file, its directory or the key. A write replaces
+// the INI file whole or leaves the old one as it was, and reports which.
 class SettingsStore final : public ValueStore
 {
 public:
