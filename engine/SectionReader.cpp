@@ -41,6 +41,9 @@ public:
         try {
             tables.clear();
             tables.m_text = std::move(text);
+            // A decoder allocates for the longest text the bytes could give;
+            // the tables keep the text for as long as they live.
+            tables.m_text.squeeze();
             result.reason = parse(tables);
             result.ok = result.reason.isEmpty();
         } catch (const std::bad_alloc &) {
@@ -110,7 +113,7 @@ private:
                     sec.title = line.sliced(1).toString();
                     --c;
                 } else {
-                    sec.lines.push_back({start, line.size()});
+                    sec.lines.push_back(start);
                 }
                 terminated = line == kTerminator;
             } while (!terminated && pos < size);
@@ -127,11 +130,13 @@ LoadResult ReadSectionsFromText(QString text, SectionTables &tables)
     return SectionReader::read(std::move(text), tables);
 }
 
-LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
+namespace {
+
+// Splits text that was decoded from a file's bytes.
+LoadResult readDecoded(DecodedText decoded, SectionTables &tables)
 {
     LoadResult result;
     try {
-        DecodedText decoded = decodeDataFile(bytes);
         if (!decoded.ok) {
             tables.clear();
             result.encoding = decoded.encoding;
@@ -145,6 +150,25 @@ LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
         result.reason = u"メモリが足りません。"_s;
     }
     return result;
+}
+
+LoadResult outOfMemory(SectionTables &tables)
+{
+    tables.clear();
+    LoadResult failed;
+    failed.reason = u"メモリが足りません。"_s;
+    return failed;
+}
+
+} // namespace
+
+LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
+{
+    try {
+        return readDecoded(decodeDataFile(bytes), tables);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(tables);
+    }
 }
 
 LoadResult ReadSections(const QString &path, SectionTables &tables)
@@ -166,12 +190,18 @@ LoadResult ReadSections(const QString &path, SectionTables &tables)
             return failed;
         }
     } catch (const std::bad_alloc &) {
-        tables.clear();
-        LoadResult failed;
-        failed.reason = u"メモリが足りません。"_s;
-        return failed;
+        return outOfMemory(tables);
     }
-    return ReadSectionsFromBytes(bytes, tables);
+    // The raw bytes go before the text is split, so that the file's bytes,
+    // its text and the line tables are never all held at once.
+    DecodedText decoded;
+    try {
+        decoded = decodeDataFile(bytes);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(tables);
+    }
+    bytes = QByteArray();
+    return readDecoded(std::move(decoded), tables);
 }
 
 } // namespace porukano

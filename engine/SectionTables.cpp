@@ -28,8 +28,13 @@ QString SectionTables::itemText(int s, int line) const
         return line == 1 ? noDataText() : QString();
     if (line > static_cast<int>(sec->lines.size()))
         return {};
-    const Span span = sec->lines[static_cast<std::size_t>(line - 1)];
-    return m_text.sliced(span.start, span.length);
+    const qsizetype start = sec->lines[static_cast<std::size_t>(line - 1)];
+    const QChar *const data = m_text.constData();
+    const qsizetype size = m_text.size();
+    qsizetype end = start;
+    while (end < size && data[end] != u'\r' && data[end] != u'\n')
+        ++end;
+    return m_text.sliced(start, end - start);
 }
 
 QString SectionTables::rowTitle(int s) const

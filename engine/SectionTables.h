@@ -53,15 +53,12 @@ public:
 private:
     friend class SectionReader;
 
-    struct Span
-    {
-        qsizetype start = 0;
-        qsizetype length = 0;
-    };
-
     struct Section
     {
-        std::vector<Span> lines; // items, then the terminator when there was one
+        // Where in the text each stored line begins: the items, then the
+        // terminator when there was one. A line runs to the next line end,
+        // which no line contains, so its length need not be kept.
+        std::vector<qsizetype> lines;
         int itemCount = 0;
         int firstLine = 0;
         QString title;

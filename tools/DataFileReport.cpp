@@ -80,8 +80,21 @@ DataFileReport DataFileReport::inspect(const QString &path)
     }
     report.m_fileRead = true;
 
-    report.m_load = ReadSectionsFromBytes(bytes, report.m_tables);
-    bytes = QByteArray();
+    // As in the game, the raw bytes go once they are decoded.
+    try {
+        DecodedText decoded = decodeDataFile(bytes);
+        bytes = QByteArray();
+        if (decoded.ok) {
+            report.m_load = ReadSectionsFromText(std::move(decoded.text), report.m_tables);
+        } else {
+            report.m_load.ok = false;
+            report.m_load.reason = decoded.reason;
+        }
+        report.m_load.encoding = decoded.encoding;
+    } catch (const std::bad_alloc &) {
+        report.m_load.ok = false;
+        report.m_load.reason = u"メモリが足りません。"_s;
+    }
     if (!report.m_load.ok) {
         report.m_error = report.m_load.reason;
         return report;
