@@ -136,6 +136,7 @@ private slots:
     void failedWriteKeepsOldFileWhole();
     void spoiltFileIsReplacedOnWrite();
     void laterReadsSeeEachWrite();
+    void linkedFileIsWrittenWhereItLives();
 };
 
 void tst_SettingsStore::numberTextOfValue_data()
@@ -437,6 +438,27 @@ void tst_SettingsStore::laterReadsSeeEachWrite()
         QVERIFY(writeNumberValue(store, u"StopMode"_s, mode));
         QCOMPARE(readNumberValue(store, u"StopMode"_s, 7), mode);
     }
+}
+
+void tst_SettingsStore::linkedFileIsWrittenWhereItLives()
+{
+    // Players who keep their configuration elsewhere link it into place; the
+    // link stays a link and the file it leads to gets the value.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kept = dir.filePath(u"dotfiles/GAME.ini"_s);
+    QVERIFY(writeBytes(kept, "[General]\nStopMode=\" 0\"\n"));
+    const QString path = dir.filePath(u"config/ぷるもなSOFT/GAME.ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::link(kept, path));
+
+    SettingsStore store = SettingsStore::iniFile(path);
+    QVERIFY(writeNumberValue(store, u"StopCount"_s, 9));
+
+    QVERIFY(QFileInfo(path).isSymLink());
+    const SettingsStore next = freshCopy(kept, dir);
+    QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
+    QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 9);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)
