@@ -1,0 +1,77 @@
+#include "HelpViewerPlaces.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+void appendOnce(QStringList &dirs, const QString &dir)
+{
+    if (dir.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(dir);
+    if (!dirs.contains(clean))
+        dirs.append(clean);
+}
+
+} // namespace
+
+HelpViewerPlaces HelpViewerPlaces::defaultPlaces()
+{
+    HelpViewerPlaces places;
+    const QString ownDir = QCoreApplication::applicationDirPath();
+    appendOnce(places.searchDirs, ownDir);
+    appendOnce(places.searchDirs, QStringLiteral(PORUKANO_INSTALL_DATADIR));
+    // An installation moved to another prefix keeps its data folder in the
+    // same place relative to the programs.
+    appendOnce(places.searchDirs, QDir(ownDir).filePath(QStringLiteral(PORUKANO_DATADIR_FROM_BINDIR)));
+    for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        appendOnce(places.searchDirs, dataDir + u"/porukano"_s);
+
+    places.runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (places.runtimeDir.isEmpty())
+        places.runtimeDir = QDir::tempPath();
+    places.runtimeDir += u"/porukano-help"_s;
+    places.cacheDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (places.cacheDir.isEmpty())
+        places.cacheDir = QDir::tempPath();
+    places.cacheDir += u"/porukano-help"_s;
+    return places;
+}
+
+bool isBareHelpFileName(const QString &helpFilePath)
+{
+    return !helpFilePath.contains(u'/') && !helpFilePath.contains(u'\\');
+}
+
+QString locateHelpFile(const QString &helpFilePath, const QStringList &searchDirs)
+{
+    if (helpFilePath.isEmpty())
+        return {};
+    if (!isBareHelpFileName(helpFilePath)) {
+        const QFileInfo given(helpFilePath);
+        return given.isFile() ? given.canonicalFilePath() : QString();
+    }
+    for (const QString &dir : searchDirs) {
+        const QFileInfo candidate(QDir(dir), helpFilePath);
+        if (candidate.isFile())
+            return candidate.canonicalFilePath();
+    }
+    return {};
+}
+
+QString helpFileKey(const QString &locatedHelpFile)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(locatedHelpFile), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex().left(24));
+}
+
+} // namespace porukano
