@@ -34,6 +34,7 @@ struct Theme
     QString suffix;
     QStringList heads;
     QStringList tails;
+    bool stacks = true; // two heads in a row still read naturally
 };
 
 const std::array<Theme, 4> &themes()
@@ -59,7 +60,8 @@ const std::array<Theme, 4> &themes()
           u"ダンスを"_s, u"昼寝を"_s, u"手紙を"_s, u"大根を"_s, u"けん玉を"_s, u"花火を"_s},
          {u"三杯おかわりした"_s, u"全力で走らせた"_s, u"こっそり始めた"_s, u"空に投げた"_s, u"百回くり返した"_s,
           u"ていねいに磨いた"_s, u"逆立ちでやった"_s, u"友だちに自慢した"_s, u"ひとりじめした"_s, u"忘れて帰った"_s,
-          u"こっそり食べた"_s, u"大事に育てた"_s}},
+          u"こっそり食べた"_s, u"大事に育てた"_s},
+         false},
     }};
     return all;
 }
@@ -81,10 +83,11 @@ QString generateDataFile(int sections, int itemsPerSection, unsigned seed)
         if (s >= 4 && s % 5 == 0)
             text += u"[ENABLED]\r\n"_s;
         for (int k = 0; k < itemsPerSection; ++k) {
+            // Now and then a longer phrase: "去年の真夏の朝", "近所の伝説のねこ".
+            if (theme.stacks && random.next() % 6 == 0)
+                text += random.pick(theme.heads);
             text += random.pick(theme.heads);
             text += random.pick(theme.tails);
-            if (random.next() % 8 == 0)
-                text += QString::number(random.next() % 100);
             text += u"\r\n"_s;
         }
         text += u"*****\r\n"_s;
