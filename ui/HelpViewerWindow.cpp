@@ -102,11 +102,11 @@ QWidget *HelpViewerWindow::buildIndexPage()
     auto *page = new QWidget(this);
     page->setObjectName(u"IndexPage"_s);
 
-    auto *prompt = new QLabel(u"探したいキーワードを入力してください(&W):"_s, page);
+    auto *prompt = new QLabel(u"探すキーワード(&W):"_s, page);
     prompt->setWordWrap(true);
     m_filter = new QLineEdit(page);
     m_filter->setObjectName(u"IndexFilter"_s);
-    m_filter->setPlaceholderText(u"キーワードの最初の数文字"_s);
+    m_filter->setPlaceholderText(u"最初の何文字かを入力"_s);
     m_filter->setClearButtonEnabled(true);
     prompt->setBuddy(m_filter);
 
@@ -156,6 +156,7 @@ void HelpViewerWindow::buildActions()
 
     m_back = new QAction(style->standardIcon(QStyle::SP_ArrowBack), u"戻る(&B)"_s, this);
     m_back->setObjectName(u"Back"_s);
+    m_back->setIconText(u"戻る"_s);
     m_back->setShortcut(QKeySequence::Back);
     m_back->setEnabled(false);
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
@@ -163,6 +164,7 @@ void HelpViewerWindow::buildActions()
 
     m_forward = new QAction(style->standardIcon(QStyle::SP_ArrowForward), u"進む(&F)"_s, this);
     m_forward->setObjectName(u"Forward"_s);
+    m_forward->setIconText(u"進む"_s);
     m_forward->setShortcut(QKeySequence::Forward);
     m_forward->setEnabled(false);
     connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
@@ -170,6 +172,7 @@ void HelpViewerWindow::buildActions()
 
     m_home = new QAction(style->standardIcon(QStyle::SP_DirHomeIcon), u"目次のトピック(&H)"_s, this);
     m_home->setObjectName(u"Home"_s);
+    m_home->setIconText(u"目次"_s);
     m_home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     connect(m_home, &QAction::triggered, this, [this] { showContext(1); });
 
@@ -183,10 +186,12 @@ void HelpViewerWindow::buildActions()
 
     auto *zoomIn = new QAction(QIcon::fromTheme(u"zoom-in"_s), u"文字を大きく(&L)"_s, this);
     zoomIn->setObjectName(u"ZoomIn"_s);
+    zoomIn->setIconText(u"大きく"_s);
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     connect(zoomIn, &QAction::triggered, this, [this] { zoomBy(1); });
     auto *zoomOut = new QAction(QIcon::fromTheme(u"zoom-out"_s), u"文字を小さく(&S)"_s, this);
     zoomOut->setObjectName(u"ZoomOut"_s);
+    zoomOut->setIconText(u"小さく"_s);
     zoomOut->setShortcut(QKeySequence::ZoomOut);
     connect(zoomOut, &QAction::triggered, this, [this] { zoomBy(-1); });
     auto *zoomReset = new QAction(u"標準の大きさ(&N)"_s, this);
@@ -213,6 +218,7 @@ void HelpViewerWindow::buildActions()
     go->addAction(m_forward);
     go->addAction(m_home);
 
+    // Toolbar buttons show short names: access keys belong to the menus.
     QToolBar *bar = addToolBar(u"移動"_s);
     bar->setObjectName(u"NavigationBar"_s);
     bar->setMovable(false);
