@@ -1,6 +1,7 @@
 #include "SectionReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 #include <new>
@@ -171,24 +172,46 @@ LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
     }
 }
 
+DataFileBytes readDataFileBytes(const QString &path)
+{
+    DataFileBytes result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's own error text is English and says little; the common causes
+        // are named here instead, the system's text kept for the rest.
+        const QFileInfo info(path);
+        if (!info.exists())
+            result.reason = u"データファイルが見つかりません: %1"_s.arg(path);
+        else if (info.isDir())
+            result.reason = u"データファイルではなくフォルダーです: %1"_s.arg(path);
+        else if (!info.isReadable())
+            result.reason = u"データファイルを読む権限がありません: %1"_s.arg(path);
+        else
+            result.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.bytes.clear();
+        result.reason = u"データファイルを読み込めません（%1）: %2"_s.arg(file.errorString(), path);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 LoadResult ReadSections(const QString &path, SectionTables &tables)
 {
     QByteArray bytes;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        DataFileBytes read = readDataFileBytes(path);
+        if (!read.ok) {
             tables.clear();
             LoadResult failed;
-            failed.reason = u"データファイルを開けません: %1"_s.arg(file.errorString());
+            failed.reason = read.reason;
             return failed;
         }
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            tables.clear();
-            LoadResult failed;
-            failed.reason = u"データファイルを読み込めません: %1"_s.arg(file.errorString());
-            return failed;
-        }
+        bytes = std::move(read.bytes);
     } catch (const std::bad_alloc &) {
         return outOfMemory(tables);
     }

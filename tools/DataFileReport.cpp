@@ -2,6 +2,7 @@
 
 #include "PlainText.h"
 #include "ReelGame.h"
+#include "SectionReader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -64,16 +65,12 @@ DataFileReport DataFileReport::inspect(const QString &path)
     // cannot be read at all is told apart from one that reads and fails.
     QByteArray bytes;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            report.m_error = u"データファイルを開けません: %1"_s.arg(file.errorString());
+        DataFileBytes read = readDataFileBytes(path);
+        if (!read.ok) {
+            report.m_error = read.reason;
             return report;
         }
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            report.m_error = u"データファイルを読み込めません: %1"_s.arg(file.errorString());
-            return report;
-        }
+        bytes = std::move(read.bytes);
     } catch (const std::bad_alloc &) {
         report.m_error = u"メモリが足りません。"_s;
         return report;

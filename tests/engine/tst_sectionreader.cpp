@@ -329,14 +329,16 @@ void TestSectionReader::limits()
 void TestSectionReader::unreadablePath_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::newRow("missing file") << u"no-such-file.dat"_s;
-    QTest::newRow("a folder") << u"folder"_s;
-    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s;
+    QTest::addColumn<QString>("because"); // what the reason says, in the player's words
+    QTest::newRow("missing file") << u"no-such-file.dat"_s << u"見つかりません"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s;
+    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s << u"見つかりません"_s;
 }
 
 void TestSectionReader::unreadablePath()
 {
     QFETCH(QString, relativePath);
+    QFETCH(QString, because);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
@@ -349,7 +351,8 @@ void TestSectionReader::unreadablePath()
     QVERIFY(ReadSectionsFromText(u"a\r\nb\r\n"_s, tables).ok);
     const LoadResult result = ReadSections(dir.filePath(relativePath), tables);
     QVERIFY(!result.ok);
-    QVERIFY(!result.reason.isEmpty());
+    QVERIFY2(result.reason.contains(because), qPrintable(result.reason));
+    QVERIFY2(result.reason.contains(dir.filePath(relativePath)), qPrintable(result.reason));
     QCOMPARE(tables.sectionCount(), 0);
 }
 
