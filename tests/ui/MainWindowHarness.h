@@ -85,7 +85,7 @@ struct Harness
         context.appDir = dir;
         context.versionText = u"1.03"_s;
         context.commandLineFile = [this] { return cmdFromArguments(args); };
-        context.store = &store;
+        context.store = storeOverride ? storeOverride : &store;
         context.messages = &messages;
         context.chooser = &chooser;
         context.help = &help;
@@ -111,6 +111,7 @@ struct Harness
     QString dir;
     QStringList args;
     MemoryStore store;
+    ValueStore *storeOverride = nullptr; // a real store, where the file matters
     RecordingPresenter messages;
     ScriptedChooser chooser;
     RecordingHelp help;

@@ -2,6 +2,7 @@
 
 #include "JapaneseFonts.h"
 #include "ReelCell.h"
+#include "SettingsStore.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private slots:
     void recentFilesMove();
     void recentFilesWithGap();
     void vanishedRecentFileChangesNothing();
+    void recentFileAndSettingsSurviveRestart();
 };
 
 void tst_MainWindow::startupState()
@@ -477,6 +479,41 @@ void tst_MainWindow::vanishedRecentFileChangesNothing()
     action(w, u"Menu1_1"_s)->trigger();
     QVERIFY(w.values().currentFile.isEmpty());
     QCOMPARE(visibleRecentItems(w), u"xxx-"_s);
+}
+
+void tst_MainWindow::recentFileAndSettingsSurviveRestart()
+{
+    QTemporaryDir config;
+    const QString ini = config.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    QString path;
+    {
+        SettingsStore store = SettingsStore::iniFile(ini);
+        Harness first;
+        first.storeOverride = &store;
+        // Beside the settings, so that it outlives the first window's folder.
+        path = config.filePath(u"遊び.dat"_s);
+        QFile data(path);
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write(fourSections().toUtf8());
+        data.close();
+        first.chooser.answers = {path};
+        MainWindow &w = first.open();
+        QVERIFY(!QFile::exists(ini));
+        action(w, u"Menu1_1"_s)->trigger();
+        first.window->close();
+    }
+    QVERIFY(QFile::exists(ini));
+
+    SettingsStore store = SettingsStore::iniFile(ini);
+    Harness second;
+    second.storeOverride = &store;
+    MainWindow &w = second.open();
+    QCOMPARE(visibleRecentItems(w), u"xx--"_s);
+    QCOMPARE(action(w, u"Menu1_4"_s)->text(), path);
+    QCOMPARE(w.values().stopMode, 1);
+    action(w, u"Menu1_4"_s)->trigger();
+    QCOMPARE(w.values().currentFile, path);
+    QCOMPARE(w.captionText(), u"ポルカノ？ - ["_s + path + u"]"_s);
 }
 
 QTEST_MAIN(tst_MainWindow)
