@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -94,22 +96,48 @@ DecodedText decodeDataFile(QByteArrayView bytes)
         }
     }
 
-    QStringDecoder sjis("windows-31j", QStringConverter::Flag::Stateless);
-    if (!sjis.isValid())
-        sjis = QStringDecoder("Shift_JIS", QStringConverter::Flag::Stateless);
+    return decodeShiftJis(bytes);
+}
+
+DecodedText decodeShiftJis(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    DecodedText result;
     result.encoding = TextEncoding::ShiftJis;
+    // Not stateless: a letter whose two bytes fall into two pieces is carried
+    // over from one piece to the next.
+    QStringDecoder sjis("windows-31j");
+    if (!sjis.isValid())
+        sjis = QStringDecoder("Shift_JIS");
     if (!sjis.isValid()) {
         result.ok = false;
         result.reason = u"Shift_JIS の文字コード変換が使えません"_s;
         return result;
     }
-    result.text = sjis.decode(bytes);
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    const auto piece = [&](qsizetype at) { return bytes.sliced(at, std::min(pieceBytes, bytes.size() - at)); };
+
+    // A lead byte at the very end of the file waits for a trail byte that
+    // never comes; a line end fed behind the last piece brings it out as a
+    // broken sequence instead of losing it.
+    const QByteArrayView flush("\n", 1);
+    qsizetype room = sjis.requiredSpace(flush.size());
+    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
+        room += sjis.requiredSpace(piece(at).size());
+    QString text(room, Qt::Uninitialized);
+    QChar *const begin = text.data();
+    QChar *end = begin;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
+        end = sjis.appendToBuffer(end, piece(at));
+    end = sjis.appendToBuffer(end, flush);
+    text.truncate(end - begin - flush.size());
+
     // This converter puts the control character SUB in place of a broken
     // byte sequence, which a label shows as nothing or as a box. The usual
     // replacement character tells the player that something is there. Only
     // a file with SUB bytes of its own (an old end-of-file mark) keeps them.
     if (sjis.hasError() && !bytes.contains('\x1A'))
-        result.text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+        text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+    result.text = std::move(text);
     return result;
 }
 

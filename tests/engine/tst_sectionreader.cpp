@@ -62,6 +62,8 @@ private slots:
     void lineKinds();
     void encodings_data();
     void encodings();
+    void shiftJisInPieces_data();
+    void shiftJisInPieces();
     void lineEnds_data();
     void lineEnds();
     void limits_data();
@@ -204,6 +206,10 @@ void TestSectionReader::encodings_data()
     QTest::newRow("shift_jis broken sequences")
         << QByteArray("\x82\x20x\r\n\xA0y\r\n") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[\uFFFD x|\uFFFDy|]"_s};
+    // A lead byte with nothing behind it is broken too, not dropped.
+    QTest::newRow("shift_jis lead byte at the very end")
+        << QByteArray("=\x82\xA2\r\nabc\x82") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=い suffix= used=-1 count=1 cells=[abc\uFFFD|]"_s};
     QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
     QTest::newRow("only a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
@@ -233,6 +239,34 @@ void TestSectionReader::encodings()
     QVERIFY2(fileResult.ok, qPrintable(fileResult.reason));
     QCOMPARE(fileResult.encoding, encoding);
     QCOMPARE(describe(fromFile), expected);
+}
+
+void TestSectionReader::shiftJisInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("two-byte letters") << QByteArray("=\x82\xA2\x82\xC2\r\n\x87\x40\x81\x60\r\n")
+                                      << u"=いつ\r\n①～\r\n"_s;
+    QTest::newRow("trail byte that is a backslash") << QByteArray("\x95\x5C\\\x95\x5C") << u"表\\表"_s;
+    QTest::newRow("lead byte as a trail byte") << QByteArray("\x82\x82\xA0x") << u"ｂ\uFFFDx"_s;
+    QTest::newRow("broken sequences") << QByteArray("\x82\x20x\r\n\xA0y\x82\r\n") << u"\uFFFD x\r\n\uFFFDy\uFFFD\r\n"_s;
+    QTest::newRow("lead byte at the very end") << QByteArray("\x82\xA0\x82") << u"あ\uFFFD"_s;
+}
+
+void TestSectionReader::shiftJisInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    // Large files are decoded piece by piece; where the pieces are cut must
+    // not show in the text, even inside a letter.
+    for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), ShiftJisPieceBytes}) {
+        const DecodedText decoded = decodeShiftJis(bytes, pieceBytes);
+        QVERIFY(decoded.ok);
+        QCOMPARE(decoded.encoding, TextEncoding::ShiftJis);
+        QCOMPARE(decoded.text, text);
+    }
 }
 
 void TestSectionReader::lineEnds_data()
