@@ -61,7 +61,9 @@ private:
         const QChar *const data = text.constData();
         const qsizetype size = text.size();
         qsizetype pos = 0;
-        int lineNumber = 0;
+        // Comment lines do not count towards a section's limit, so a file may
+        // hold more lines than an int can number.
+        qint64 lineNumber = 0;
         int maxItems = 0;
 
         while (pos < size) {

@@ -55,7 +55,7 @@ std::int16_t SectionTables::sectionUsed(int s) const
     return sec && sec->used ? -1 : 0;
 }
 
-int SectionTables::firstLine(int s) const
+qint64 SectionTables::firstLine(int s) const
 {
     const Section *sec = section(s);
     return sec ? sec->firstLine : 0;

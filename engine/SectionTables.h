@@ -43,7 +43,7 @@ public:
     int maxItems() const { return m_maxItems; }
 
     // The 1-based line of the file on which the section begins.
-    int firstLine(int section) const;
+    qint64 firstLine(int section) const;
 
     // What a draw from a section without items yields.
     static QString noDataText();
@@ -60,7 +60,7 @@ private:
         // which no line contains, so its length need not be kept.
         std::vector<qsizetype> lines;
         int itemCount = 0;
-        int firstLine = 0;
+        qint64 firstLine = 0;
         QString title;
         QString suffix;
         bool used = true;
