@@ -76,9 +76,10 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     if (path.isEmpty())
         return false;
 
-    // A settings file kept elsewhere and linked here is written where it is.
+    // A settings file kept elsewhere and linked here, through however many
+    // links, is written where it is.
     const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QFileInfo targetInfo(target);
     if (!QDir().mkpath(targetInfo.absolutePath()))
         return false;

@@ -450,12 +450,16 @@ void tst_SettingsStore::linkedFileIsWrittenWhereItLives()
     QVERIFY(writeBytes(kept, "[General]\nStopMode=\" 0\"\n"));
     const QString path = dir.filePath(u"config/ぷるもなSOFT/GAME.ini"_s);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QVERIFY(QFile::link(kept, path));
+    // Through a chain of two links, not just one.
+    const QString middle = dir.filePath(u"middle.ini"_s);
+    QVERIFY(QFile::link(kept, middle));
+    QVERIFY(QFile::link(middle, path));
 
     SettingsStore store = SettingsStore::iniFile(path);
     QVERIFY(writeNumberValue(store, u"StopCount"_s, 9));
 
     QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(middle).isSymLink());
     const SettingsStore next = freshCopy(kept, dir);
     QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
     QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 9);
