@@ -133,9 +133,10 @@ DecodedText decodeShiftJis(QByteArrayView bytes, qsizetype pieceBytes)
 
     // This converter puts the control character SUB in place of a broken
     // byte sequence, which a label shows as nothing or as a box. The usual
-    // replacement character tells the player that something is there. Only
-    // a file with SUB bytes of its own (an old end-of-file mark) keeps them.
-    if (sjis.hasError() && !bytes.contains('\x1A'))
+    // replacement character tells the player that something is there. The
+    // converter also gives SUB for the byte 0x7F (its table swaps a few
+    // control characters), so a file holding that byte keeps its SUBs.
+    if (sjis.hasError() && !bytes.contains('\x7F'))
         text.replace(QChar(0x1A), QChar::ReplacementCharacter);
     result.text = std::move(text);
     return result;

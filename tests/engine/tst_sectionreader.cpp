@@ -206,6 +206,11 @@ void TestSectionReader::encodings_data()
     QTest::newRow("shift_jis broken sequences")
         << QByteArray("\x82\x20x\r\n\xA0y\r\n") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[\uFFFD x|\uFFFDy|]"_s};
+    // An old end-of-file mark (the byte 0x1A) does not keep a broken sequence
+    // from showing as the replacement character.
+    QTest::newRow("shift_jis broken sequence before an end-of-file mark")
+        << QByteArray("\x82\x20x\r\n;\x1A") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[\uFFFD x|]"_s};
     // A lead byte with nothing behind it is broken too, not dropped.
     QTest::newRow("shift_jis lead byte at the very end")
         << QByteArray("=\x82\xA2\r\nabc\x82") << TextEncoding::ShiftJis
