@@ -5,6 +5,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -15,6 +16,15 @@ namespace porukano {
 namespace {
 
 int g_socketPair[2] = {-1, -1};
+
+// Programs the game starts, such as the help viewer, must not inherit the
+// pair; and the handler must never block on a full socket.
+void prepareSocketPair()
+{
+    for (int fd : g_socketPair)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(g_socketPair[0], F_SETFL, ::fcntl(g_socketPair[0], F_GETFL) | O_NONBLOCK);
+}
 
 extern "C" void onShutdownSignal(int)
 {
@@ -31,6 +41,7 @@ ShutdownSignals::ShutdownSignals(QObject *parent) : QObject(parent)
 #ifdef Q_OS_UNIX
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_socketPair) != 0)
         return;
+    prepareSocketPair();
     m_notifier = new QSocketNotifier(g_socketPair[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownSignals::readSignal);
 

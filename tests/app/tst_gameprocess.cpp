@@ -1,5 +1,6 @@
 #include "InitApp.h"
 #include "MessagePresenter.h"
+#include "ShutdownSignals.h"
 #include "SingleInstance.h"
 
 #include <QDir>
@@ -67,6 +68,16 @@ private:
     QProcess m_process;
 };
 
+// How many sockets a program started now inherits from this process.
+int socketsInheritedByChild()
+{
+    QProcess child;
+    child.start(u"/bin/sh"_s, {u"-c"_s, u"ls -l /proc/$$/fd"_s});
+    if (!child.waitForFinished())
+        return -1;
+    return int(QString::fromLocal8Bit(child.readAllStandardOutput()).count(u"socket:"_s));
+}
+
 QString readAll(const QString &path)
 {
     QFile file(path);
@@ -84,6 +95,7 @@ private slots:
     void appDir();
     void closesOnSignalAndKeepsSettings_data();
     void closesOnSignalAndKeepsSettings();
+    void signalSocketsStayInTheGame();
     void secondCopyIsRefused();
     void lockOfKilledCopyDoesNotBlock();
 };
@@ -140,6 +152,18 @@ void tst_GameProcess::closesOnSignalAndKeepsSettings()
     QVERIFY2(ini.contains(u"StopMode=\" 1\""_s), qPrintable(ini));
     QVERIFY2(ini.contains(u"StopCount=\" 0\""_s), qPrintable(ini));
     QVERIFY(!QFile::exists(game.lockPath()));
+}
+
+void tst_GameProcess::signalSocketsStayInTheGame()
+{
+    if (!QFileInfo(u"/proc/self/fd"_s).isDir())
+        QSKIP("Needs /proc to see a child's open files");
+    // The help viewer is started from the game and may outlive it; it must
+    // not hold the game's signal sockets open.
+    const int before = socketsInheritedByChild();
+    QVERIFY(before >= 0);
+    ShutdownSignals shutdownSignals;
+    QCOMPARE(socketsInheritedByChild(), before);
 }
 
 void tst_GameProcess::secondCopyIsRefused()
