@@ -216,9 +216,11 @@ void MainWindow::placeWindow()
 {
     // The client area's top-left corner has a fixed place on the screen; the
     // menu bar lies above it. Window managers may still choose otherwise.
+    // setGeometry() places the inside of the window, where move() would put
+    // the window frame's corner there and the rows a title bar lower.
     const QPoint clientTopLeft = twipsPoint(3105, 2385);
     adjustSize();
-    move(clientTopLeft - QPoint(0, menuBar()->sizeHint().height()));
+    setGeometry(QRect(clientTopLeft - QPoint(0, menuBar()->sizeHint().height()), size()));
 }
 
 QString MainWindow::captionText() const

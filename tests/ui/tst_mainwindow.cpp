@@ -3,6 +3,7 @@
 #include "JapaneseFonts.h"
 #include "ReelCell.h"
 #include "SettingsStore.h"
+#include "Twips.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -126,6 +127,10 @@ void tst_MainWindow::startupState()
     QCOMPARE(w.centralWidget()->size(), QSize(445, 125));
     // A title cell and the item cell beside it share one border line.
     QCOMPARE(cell(w, 1, 0)->geometry().right(), cell(w, 2, 0)->geometry().left());
+
+    // The client area, below the menu bar, opens at (3105, 2385) twips.
+    showActive(w);
+    QCOMPARE(w.centralWidget()->mapToGlobal(QPoint(0, 0)), twipsPoint(3105, 2385));
 }
 
 void tst_MainWindow::helpFilePath()
