@@ -6,6 +6,8 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -75,6 +77,8 @@ private slots:
     void initTestCase() { installFontSubstitutions(); }
 
     void startupState();
+    void menuCaptions_data();
+    void menuCaptions();
     void helpFilePath();
     void commandLine_data();
     void commandLine();
@@ -131,6 +135,44 @@ void tst_MainWindow::startupState()
     // The client area, below the menu bar, opens at (3105, 2385) twips.
     showActive(w);
     QCOMPARE(w.centralWidget()->mapToGlobal(QPoint(0, 0)), twipsPoint(3105, 2385));
+}
+
+void tst_MainWindow::menuCaptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    QTest::newRow("File menu") << u"Menu_1"_s << u"ファイル(&F)"_s << QKeySequence();
+    QTest::newRow("Load") << u"Menu1_1"_s << u"ロード(&L)"_s << QKeySequence();
+    QTest::newRow("Start") << u"Menu1_2"_s << u"スタート(&S)"_s << QKeySequence(Qt::Key_F2);
+    QTest::newRow("Exit") << u"Menu1_8"_s << u"終了(&E)"_s << QKeySequence();
+    QTest::newRow("Options menu") << u"Menu_2"_s << u"ｵﾌﾟｼｮﾝ(&O)"_s << QKeySequence();
+    QTest::newRow("Settings") << u"Menu2_1"_s << u"設定(&S)"_s << QKeySequence();
+    QTest::newRow("Help menu") << u"Menu_3"_s << u"ヘルプ(&H)"_s << QKeySequence();
+    QTest::newRow("Contents, no access key") << u"Menu3_1"_s << u"目次"_s << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Keywords") << u"Menu3_2"_s << u"キーワード(&K)"_s << QKeySequence();
+    QTest::newRow("Version") << u"Menu3_4"_s << u"バージョン(&V)"_s << QKeySequence();
+}
+
+void tst_MainWindow::menuCaptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+
+    Harness h;
+    MainWindow &w = h.open();
+    QAction *item = action(w, name);
+    if (!item) {
+        auto *menu = w.findChild<QMenu *>(name);
+        QVERIFY2(menu, qPrintable(name));
+        item = menu->menuAction();
+    }
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QVERIFY(item->isVisible());
+    QVERIFY(item->isEnabled());
 }
 
 void tst_MainWindow::helpFilePath()
@@ -228,6 +270,12 @@ void tst_MainWindow::stopGameWithKeyboard()
     QVERIFY(action(w, u"Menu3_1"_s)->isEnabled());
     for (int r = 0; r < 4; ++r)
         QVERIFY(stopButton(w, r)->isEnabled());
+    // Tab runs down the Stop buttons, from the top row.
+    stopButton(w, 0)->setFocus();
+    for (int r = 1; r < 4; ++r) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stopButton(w, r));
+    }
 
     w.game().tick();
     QVERIFY(cell(w, 2, 1)->cellText().endsWith(u'で'));
