@@ -1,5 +1,5 @@
 #include "InitApp.h"
-#include "MessagePresenter.h"
+#include "RecordingPresenter.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 
@@ -13,15 +13,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
+using porukano::test::RecordingPresenter;
 
 namespace {
-
-class RecordingPresenter final : public MessagePresenter
-{
-public:
-    void present(QWidget *, const Message &message) override { shown.append(message); }
-    QList<Message> shown;
-};
 
 // A real copy of the game, on the offscreen platform, with folders of its own.
 class GameProcess

@@ -58,14 +58,12 @@ class TestSectionReader : public QObject
 
 private slots:
     void workedExample();
-    void lineKinds_data();
-    void lineKinds();
+    void tablesFromText_data();
+    void tablesFromText();
     void encodings_data();
     void encodings();
     void shiftJisInPieces_data();
     void shiftJisInPieces();
-    void lineEnds_data();
-    void lineEnds();
     void limits_data();
     void limits();
     void unreadablePath_data();
@@ -97,7 +95,7 @@ void TestSectionReader::workedExample()
     QCOMPARE(tables.firstLine(5), 18);
 }
 
-void TestSectionReader::lineKinds_data()
+void TestSectionReader::tablesFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
@@ -153,9 +151,30 @@ void TestSectionReader::lineKinds_data()
         << QStringList{u"sections 3, MaxItems 4"_s, u"1: title= suffix= used=-1 count=3 cells=[a|b|c|*****]"_s,
                        u"2: title= suffix= used=-1 count=1 cells=[d|*****]"_s,
                        u"3: title= suffix= used=-1 count=4 cells=[e|f|g|h|]"_s};
+
+    // Line ends: CR LF, a lone CR and a lone LF each end a line.
+    const QStringList twoItems{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[a|b|]"_s};
+    QTest::newRow("cr lf") << u"a\r\nb"_s << twoItems;
+    QTest::newRow("lone cr") << u"a\rb"_s << twoItems;
+    QTest::newRow("lone lf") << u"a\nb"_s << twoItems;
+    QTest::newRow("line end at the end adds no line") << u"a\r\nb\r\n"_s << twoItems;
+    QTest::newRow("lone lf at the end adds no line") << u"a\nb\n"_s << twoItems;
+    QTest::newRow("lone cr at the end adds no line") << u"a\rb\r"_s << twoItems;
+    QTest::newRow("mixed")
+        << u"a\r\nb\rc\nd\n\r=t\r\r\n*****\n"_s
+        << QStringList{u"sections 1, MaxItems 5"_s, u"1: title=t suffix= used=-1 count=4 cells=[a|b|c|d|*****]"_s};
+    QTest::newRow("lf cr is two line ends")
+        << u"a\n\rb"_s << twoItems;
+    QTest::newRow("only line ends")
+        << u"\r\n\n\r"_s
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("terminator with lone lf ends the section")
+        << u"a\n*****\nb\n"_s
+        << QStringList{u"sections 2, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
+                       u"2: title= suffix= used=-1 count=1 cells=[b|]"_s};
 }
 
-void TestSectionReader::lineKinds()
+void TestSectionReader::tablesFromText()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
@@ -272,42 +291,6 @@ void TestSectionReader::shiftJisInPieces()
         QCOMPARE(decoded.encoding, TextEncoding::ShiftJis);
         QCOMPARE(decoded.text, text);
     }
-}
-
-void TestSectionReader::lineEnds_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("expected");
-
-    const QStringList twoItems{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=2 cells=[a|b|]"_s};
-    QTest::newRow("cr lf") << u"a\r\nb"_s << twoItems;
-    QTest::newRow("lone cr") << u"a\rb"_s << twoItems;
-    QTest::newRow("lone lf") << u"a\nb"_s << twoItems;
-    QTest::newRow("line end at the end adds no line") << u"a\r\nb\r\n"_s << twoItems;
-    QTest::newRow("lone lf at the end adds no line") << u"a\nb\n"_s << twoItems;
-    QTest::newRow("lone cr at the end adds no line") << u"a\rb\r"_s << twoItems;
-    QTest::newRow("mixed")
-        << u"a\r\nb\rc\nd\n\r=t\r\r\n*****\n"_s
-        << QStringList{u"sections 1, MaxItems 5"_s, u"1: title=t suffix= used=-1 count=4 cells=[a|b|c|d|*****]"_s};
-    QTest::newRow("lf cr is two line ends")
-        << u"a\n\rb"_s << twoItems;
-    QTest::newRow("only line ends")
-        << u"\r\n\n\r"_s
-        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
-    QTest::newRow("terminator with lone lf ends the section")
-        << u"a\n*****\nb\n"_s
-        << QStringList{u"sections 2, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
-                       u"2: title= suffix= used=-1 count=1 cells=[b|]"_s};
-}
-
-void TestSectionReader::lineEnds()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
-    SectionTables tables;
-    const LoadResult result = ReadSectionsFromText(text, tables);
-    QVERIFY2(result.ok, qPrintable(result.reason));
-    QCOMPARE(describe(tables), expected);
 }
 
 void TestSectionReader::limits_data()

@@ -7,7 +7,7 @@
 #include "DataFileChooser.h"
 #include "HelpLauncher.h"
 #include "MainWindow.h"
-#include "MessagePresenter.h"
+#include "RecordingPresenter.h"
 #include "RandomSource.h"
 #include "ValueStore.h"
 
@@ -22,13 +22,6 @@
 namespace porukano::test {
 
 using namespace Qt::Literals::StringLiterals;
-
-class RecordingPresenter final : public MessagePresenter
-{
-public:
-    void present(QWidget *, const Message &message) override { shown.append(message); }
-    QList<Message> shown;
-};
 
 class ScriptedChooser final : public DataFileChooser
 {

@@ -4,6 +4,7 @@
 #include "HelpViewerWindow.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
+#include "RecordingPresenter.h"
 
 #include <QFileInfo>
 #include <QHelpContentModel>
@@ -23,15 +24,10 @@ namespace porukano {
 
 namespace {
 
+using test::RecordingPresenter;
+
 const QString kGameHelp = QStringLiteral(PORUKANO_GAME_HELP_FILE);
 const QString kNamespace = u"jp.purumona.porukano"_s;
-
-class RecordingPresenter final : public MessagePresenter
-{
-public:
-    void present(QWidget *, const Message &message) override { messages.append(message); }
-    QList<Message> messages;
-};
 
 QUrl withoutFragment(const QUrl &url)
 {
@@ -153,7 +149,7 @@ void TestHelpFile::viewerFindsItByNameAndItsIndexFindsDataFiles()
     QVERIFY(!expected.isEmpty());
     QTRY_COMPARE(window->topicBrowser()->source(), expected.first().url);
     QVERIFY(!window->topicBrowser()->toPlainText().contains(u"トピックが見つかりません"_s));
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 }
 
 } // namespace porukano

@@ -3,6 +3,7 @@
 #include "HelpViewerWindow.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
+#include "RecordingPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,7 @@ namespace porukano {
 
 namespace {
 
-class RecordingPresenter final : public MessagePresenter
-{
-public:
-    void present(QWidget *, const Message &message) override { messages.append(message); }
-    QList<Message> messages;
-};
+using test::RecordingPresenter;
 
 const QString kFixture = QStringLiteral(PORUKANO_HELP_FIXTURE);
 const QString kNoContentsFixture = QStringLiteral(PORUKANO_HELP_FIXTURE_NO_CONTENTS);
@@ -117,7 +113,7 @@ void TestHelpViewer::opensAtTheContentsTopic()
     QHelpContentWidget *tree = window->helpEngine()->contentWidget();
     QCOMPARE(tree->currentIndex(), tree->indexOf(fixtureTopic(u"contents.html"_s)));
     QVERIFY(tree->isExpanded(tree->currentIndex()));
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 
     // The page's style sheet came out of the help file as well.
     QVERIFY(window->topicBrowser()->loadResource(QTextDocument::StyleSheetResource,
@@ -264,7 +260,7 @@ void TestHelpViewer::missingContentsTopicIsReportedInThePane()
     QVERIFY(window->contentsTopicUrl().isEmpty());
     QVERIFY(window->topicBrowser()->toPlainText().contains(u"このヘルプ ファイルには目次のトピックがありません。"_s));
     QCOMPARE(window->windowTitle(), u"トピックが見つかりません - ポルカノ ヘルプ"_s);
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 
     // Its index still works.
     window->apply(finder());
@@ -315,8 +311,8 @@ void TestHelpViewer::missingOrBrokenHelpFileIsReported()
     HelpViewerSession session(sandbox.places(), messages);
     QCOMPARE(session.start(given, contents()), HelpViewerSession::Outcome::Failed);
     QVERIFY(!session.window());
-    QCOMPARE(messages.messages.size(), 1);
-    const Message &message = messages.messages.first();
+    QCOMPARE(messages.shown.size(), 1);
+    const Message &message = messages.shown.first();
     QCOMPARE(message.title, u"ポルカノ ヘルプ"_s);
     QVERIFY2(message.text.contains(text), qPrintable(message.text));
     QVERIFY2(message.detail.contains(detail), qPrintable(message.detail));
@@ -339,7 +335,7 @@ void TestHelpViewer::bareNameIsFoundInTheViewersPlaces()
     QCOMPARE(session.start(u"Game.HLP"_s, contents()), HelpViewerSession::Outcome::Showing);
     QCOMPARE(session.helpFile(), QFileInfo(second + u"/Game.HLP"_s).canonicalFilePath());
     QTRY_COMPARE(session.window()->topicBrowser()->source(), fixtureTopic(u"contents.html"_s));
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void TestHelpViewer::secondRequestForTheSameFileGoesToTheOpenViewer()
@@ -365,7 +361,7 @@ void TestHelpViewer::secondRequestForTheSameFileGoesToTheOpenViewer()
     HelpViewerSession third(sandbox.places(), messages);
     QCOMPARE(third.start(kFixture, contents()), HelpViewerSession::Outcome::Forwarded);
     QTRY_VERIFY(!open.window()->isIndexShown());
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void TestHelpViewer::anotherHelpFileGetsAViewerOfItsOwn()
@@ -394,7 +390,7 @@ void TestHelpViewer::showsTheFileEvenWithoutAChannel()
     HelpViewerSession session(places, messages);
     QCOMPARE(session.start(kFixture, contents()), HelpViewerSession::Outcome::Showing);
     QTRY_COMPARE(session.window()->topicBrowser()->source(), fixtureTopic(u"contents.html"_s));
-    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void TestHelpViewer::topicPaneLoadsOnlyFromTheHelpFile_data()
