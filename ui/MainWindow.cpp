@@ -159,14 +159,11 @@ void MainWindow::buildRows()
 
     // A main window has no default button, so Enter is a shortcut of its own
     // that lives exactly as long as the first Stop button is enabled.
-    m_enterShortcut = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    m_enterShortcut = new QShortcut(this);
     m_enterShortcut->setObjectName(u"EnterShortcut"_s);
-    auto *enterOnKeypad = new QShortcut(QKeySequence(Qt::Key_Enter), m_enterShortcut);
-    enterOnKeypad->setObjectName(u"EnterShortcutKeypad"_s);
-    connect(m_enterShortcut, &QShortcut::activated, this, &MainWindow::Enter_Activated);
-    connect(enterOnKeypad, &QShortcut::activated, this, &MainWindow::Enter_Activated);
+    m_enterShortcut->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     m_enterShortcut->setEnabled(false);
-    enterOnKeypad->setEnabled(false);
+    connect(m_enterShortcut, &QShortcut::activated, this, &MainWindow::Enter_Activated);
 }
 
 void MainWindow::buildMenus()
@@ -327,8 +324,6 @@ void MainWindow::setStopEnabled(int row, bool enabled)
     m_stopButtons[row]->setEnabled(enabled);
     if (row == 0) {
         m_enterShortcut->setEnabled(enabled);
-        for (QShortcut *keypad : m_enterShortcut->findChildren<QShortcut *>())
-            keypad->setEnabled(enabled);
     }
 }
 
@@ -439,8 +434,7 @@ void MainWindow::Command1_Click(int row)
 
 void MainWindow::Enter_Activated()
 {
-    if (m_stopButtons[0]->isEnabled())
-        m_stopButtons[0]->animateClick();
+    m_stopButtons[0]->animateClick();
 }
 
 void MainWindow::Timer_Timer()

@@ -22,6 +22,9 @@ ReelCell::ReelCell(const QFont &font, QWidget *parent) : QLabel(parent), m_font(
 
 void ReelCell::setCellText(const QString &text)
 {
+    // Every tick sets each spinning row's title again; it rarely changes.
+    if (text == m_text)
+        return;
     m_text = text;
     fit();
 }

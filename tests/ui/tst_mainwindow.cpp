@@ -280,8 +280,9 @@ void tst_MainWindow::stopGameWithKeyboard()
     w.game().tick();
     QVERIFY(cell(w, 2, 1)->cellText().endsWith(u'で'));
 
-    // Enter stops row 0; F2 while spinning deals no second game over it.
-    QTest::keyClick(&w, Qt::Key_Return);
+    // Enter (here the keypad's) stops row 0; F2 while spinning deals no
+    // second game over it.
+    QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_VERIFY(!stopButton(w, 0)->isEnabled());
     QTest::keyClick(&w, Qt::Key_F2);
     QVERIFY(w.game().isStopPressed(0));
@@ -314,8 +315,11 @@ void tst_MainWindow::runOnCountsTicks()
     h.store.values.insert(u"StopCount"_s, u" 2"_s);
     h.args = {h.writeFile(u"four.dat"_s, fourSections())};
     MainWindow &w = h.open();
+    showActive(w);
     w.Start();
-    for (int r = 0; r < 4; ++r)
+    QTest::keyClick(&w, Qt::Key_Return);
+    QTRY_VERIFY(!stopButton(w, 0)->isEnabled());
+    for (int r = 1; r < 4; ++r)
         stopButton(w, r)->click();
     w.game().tick();
     QVERIFY(w.game().isSpinning());
