@@ -12,8 +12,8 @@ namespace porukano {
 
 namespace {
 
-const QString kTerminator = u"*****"_s;
-const QString kMarker = u"[ENABLED]"_s;
+const QString kTerminator = SectionTables::terminatorLine();
+const QString kMarker = SectionTables::markerLine();
 
 // The line counter of a section is a 16-bit signed number in the file format.
 constexpr int kLineCounterLimit = std::numeric_limits<std::int16_t>::max();

@@ -66,6 +66,16 @@ QString SectionTables::noDataText()
     return u"データがありません"_s;
 }
 
+QString SectionTables::terminatorLine()
+{
+    return u"*****"_s;
+}
+
+QString SectionTables::markerLine()
+{
+    return u"[ENABLED]"_s;
+}
+
 void SectionTables::clear()
 {
     m_text.clear();

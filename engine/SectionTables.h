@@ -47,6 +47,10 @@ public:
 
     // What a draw from a section without items yields.
     static QString noDataText();
+    // The line that ends a section, and the marker line (in any letter case)
+    // that keeps a section out of the deal.
+    static QString terminatorLine();
+    static QString markerLine();
 
     void clear();
 

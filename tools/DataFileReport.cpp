@@ -16,8 +16,8 @@ namespace porukano {
 
 namespace {
 
-const QString kTerminator = u"*****"_s;
-const QString kMarker = u"[ENABLED]"_s;
+const QString kTerminator = SectionTables::terminatorLine();
+const QString kMarker = SectionTables::markerLine();
 
 QString displayEncoding(TextEncoding encoding)
 {
