@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
+#include "PlainText.h"
 #include "RecentFiles.h"
 #include "ReelCell.h"
 #include "SettingDialog.h"
@@ -49,20 +50,6 @@ const QString kSampleItems[ReelGame::ReelCount] = {u"ある晴れた日に"_s, u
 QString captionForFile(const QString &path)
 {
     return kApplicationTitle + u" - ["_s + path + u"]"_s;
-}
-
-QString literalWindowTitle(const QString &title)
-{
-    QString escaped = title;
-    escaped.replace(u"[*]"_s, u"[*][*]"_s);
-    return escaped;
-}
-
-QString literalMenuText(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'&', u"&&"_s);
-    return escaped;
 }
 
 // The recent-file list drives the File menu through this small face of the

@@ -131,11 +131,4 @@ private:
 // The caption once a data file is current.
 QString captionForFile(const QString &path);
 
-// A window title shows "[*]" as a modified-marker; doubling it keeps the
-// text as written.
-QString literalWindowTitle(const QString &title);
-
-// A menu caption shows "&" as an access key; doubling it keeps the text.
-QString literalMenuText(const QString &text);
-
 } // namespace porukano

@@ -1,5 +1,6 @@
 #include "HelpViewerApplication.h"
 
+#include "ApplicationIcon.h"
 #include "HelpViewerRequest.h"
 #include "HelpViewerSession.h"
 #include "JapaneseFonts.h"
@@ -23,6 +24,7 @@ int runHelpViewer(int argc, char *argv[])
     QApplication::setApplicationDisplayName(u"ポルカノ ヘルプ"_s);
     QApplication::setApplicationVersion(programVersionText());
     QApplication::setDesktopFileName(u"porukano-help"_s);
+    QApplication::setWindowIcon(applicationIcon());
 
     // Qt's own texts too (context menus, command-line errors) are Japanese.
     installQtTranslations();

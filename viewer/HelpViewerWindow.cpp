@@ -1,6 +1,7 @@
 #include "HelpViewerWindow.h"
 
 #include "HelpTopicBrowser.h"
+#include "PlainText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -359,9 +360,7 @@ void HelpViewerWindow::offerDocuments(const QList<QHelpLink> &documents, const Q
     m_documents->setVisible(several);
     if (several) {
         // The keyword is the help file's text: a "&" in it is no access key.
-        QString shown = keyword;
-        shown.replace(u'&', u"&&"_s);
-        m_documentsLabel->setText(u"「%1」のトピックを選んでください(&T):"_s.arg(shown));
+        m_documentsLabel->setText(u"「%1」のトピックを選んでください(&T):"_s.arg(literalMenuText(keyword)));
         for (const QHelpLink &document : documents) {
             auto *item = new QListWidgetItem(document.title.isEmpty() ? document.url.fileName() : document.title,
                                              m_documents);
@@ -389,10 +388,8 @@ void HelpViewerWindow::topicChanged(const QUrl &url)
 
 void HelpViewerWindow::updateTitle()
 {
-    QString topic = m_browser->documentTitle().simplified();
-    // "[*]" in a window title marks unsaved changes; doubled it reads as written.
-    topic.replace(u"[*]"_s, u"[*][*]"_s);
-    setWindowTitle(topic.isEmpty() ? programTitle() : topic + u" - "_s + programTitle());
+    const QString topic = m_browser->documentTitle().simplified();
+    setWindowTitle(topic.isEmpty() ? programTitle() : literalWindowTitle(topic) + u" - "_s + programTitle());
 }
 
 void HelpViewerWindow::zoomBy(int steps)

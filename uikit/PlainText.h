@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace porukano {
+
+// Text from a data file, a help file or a path is shown as written. Where Qt
+// gives a character a meaning of its own, these keep it literal.
+
+// A window title shows "[*]" as a modified-marker; doubling it keeps the
+// text as written.
+QString literalWindowTitle(const QString &title);
+
+// A menu caption or a label with a buddy shows "&" as an access key;
+// doubling it keeps the text.
+QString literalMenuText(const QString &text);
+
+} // namespace porukano
