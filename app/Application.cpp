@@ -3,6 +3,7 @@
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "FileDialogChooser.h"
+#include "GameOptions.h"
 #include "HelpLauncher.h"
 #include "InitApp.h"
 #include "JapaneseFonts.h"
@@ -18,15 +19,24 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include <cstdio>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
 int runGame(int argc, char *argv[])
 {
+    // Answered before the QApplication exists, so that they need no display
+    // and take no lock.
+    if (const std::optional<QString> answer = answerGameOptions(argumentsOfArgv(argc, argv))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"porukano"_s);
-    QApplication::setDesktopFileName(u"porukano"_s);
+    QApplication::setDesktopFileName(QStringLiteral(PORUKANO_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
     installFontSubstitutions();
     installQtTranslations();

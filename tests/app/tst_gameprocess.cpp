@@ -1,3 +1,4 @@
+#include "GameOptions.h"
 #include "InitApp.h"
 #include "RecordingPresenter.h"
 #include "ShutdownSignals.h"
@@ -92,6 +93,8 @@ private slots:
     void signalSocketsStayInTheGame();
     void secondCopyIsRefused();
     void lockOfKilledCopyDoesNotBlock();
+    void optionsNeedNoDisplay_data();
+    void optionsNeedNoDisplay();
 };
 
 void tst_GameProcess::appDir_data()
@@ -196,6 +199,39 @@ void tst_GameProcess::lockOfKilledCopyDoesNotBlock()
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(result.appDir, u"/usr/games/"_s);
     QCOMPARE(result.versionText, u"1.03"_s);
+}
+
+void tst_GameProcess::optionsNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--help") << u"--help"_s << gameHelpText();
+    QTest::newRow("--version") << u"--version"_s << u"porukano 1.03\n"_s;
+}
+
+void tst_GameProcess::optionsNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, output);
+    QTemporaryDir home;
+    GameProcess game(home);
+    // A platform that does not exist would end the process at once with an
+    // error, were a QApplication made.
+    QProcessEnvironment env = game.process().processEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"no-such-platform"_s);
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    game.process().setProcessEnvironment(env);
+    game.process().setProcessChannelMode(QProcess::SeparateChannels);
+    game.process().start(QStringLiteral(PORUKANO_EXECUTABLE), {option});
+    QVERIFY(game.process().waitForFinished(10000));
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(game.process().readAllStandardOutput()), output);
+    QCOMPARE(game.process().readAllStandardError(), QByteArray());
+    // Answering takes no lock and leaves no settings.
+    QVERIFY(!QFileInfo::exists(game.lockPath()));
+    QVERIFY(!QFileInfo::exists(game.configDir()));
 }
 
 QTEST_GUILESS_MAIN(tst_GameProcess)
