@@ -2,6 +2,7 @@
 
 #include "DataFileReport.h"
 #include "PlainText.h"
+#include "VersionText.h"
 
 #include <QJsonDocument>
 
@@ -47,7 +48,7 @@ QString CheckCommand::helpText()
 
 QString CheckCommand::versionText()
 {
-    return u"porukano-check " PORUKANO_VERSION_TEXT u"\n"_s;
+    return u"porukano-check "_s + programVersionText() + u'\n';
 }
 
 int CheckCommand::run(const QStringList &arguments, QIODevice &out, QIODevice &err)
