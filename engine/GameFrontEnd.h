@@ -26,6 +26,19 @@ public:
     virtual void showCurrentFile(const QString &path) = 0;
 };
 
+// Moments of a game that others may follow (sounds, the history, a screen
+// reader). The game runs the same whether anyone listens or not.
+class GameEvents
+{
+public:
+    virtual ~GameEvents() = default;
+
+    // A row stopped changing for the rest of this game.
+    virtual void rowFrozen(int row) = 0;
+    // The game is over: all rows were drawn at once, or the last one froze.
+    virtual void gameFinished() = 0;
+};
+
 // What the game needs of the data file selection and the recent-file list.
 class DataFileRoutes
 {

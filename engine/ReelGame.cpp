@@ -177,6 +177,8 @@ void ReelGame::start()
         m_window.setRowItem(r, draw(s));
     }
     enableCommands();
+    if (m_events)
+        m_events->gameFinished();
 }
 
 void ReelGame::tick()
@@ -193,8 +195,11 @@ void ReelGame::tick()
     }
 
     for (int r = 0; r < ReelCount; ++r) {
-        if (m_countdown[r] != 0 && m_stopPressed[r])
+        if (m_countdown[r] != 0 && m_stopPressed[r]) {
             --m_countdown[r];
+            if (m_countdown[r] == 0 && m_events)
+                m_events->rowFrozen(r);
+        }
     }
 
     int done = 0;
@@ -206,6 +211,8 @@ void ReelGame::tick()
         enableCommands();
         m_window.setTimerRunning(false, TickIntervalMs);
         m_spinning = false;
+        if (m_events)
+            m_events->gameFinished();
     }
 }
 
@@ -216,6 +223,9 @@ void ReelGame::stopPress(int row)
         return;
     m_stopPressed[row] = true;
     setStopEnabled(row, false);
+    // Without run-on the row keeps what it shows from now on.
+    if (m_countdown[row] == 0 && m_events)
+        m_events->rowFrozen(row);
 }
 
 } // namespace porukano

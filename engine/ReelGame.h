@@ -21,6 +21,9 @@ public:
 
     ReelGame(SharedValues &values, GameWindow &window, DataFileRoutes &files, RandomSource &random);
 
+    // Someone to tell about frozen rows and finished games; may be null.
+    void setEvents(GameEvents *events) { m_events = events; }
+
     void start();
     // One tick of the game timer.
     void tick();
@@ -49,6 +52,7 @@ private:
     GameWindow &m_window;
     DataFileRoutes &m_files;
     RandomSource &m_random;
+    GameEvents *m_events = nullptr;
     SectionTables m_tables;
 
     std::array<int, ReelCount> m_bound{};

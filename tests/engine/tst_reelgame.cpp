@@ -103,6 +103,18 @@ QString sectionsText(const QString &marks)
     return text;
 }
 
+// Writes the game's moments into the log, among the window's calls.
+class LoggedEvents final : public GameEvents
+{
+public:
+    explicit LoggedEvents(QStringList &log) : m_log(log) {}
+    void rowFrozen(int row) override { m_log << u"frozen %1"_s.arg(row); }
+    void gameFinished() override { m_log << u"finished"_s; }
+
+private:
+    QStringList &m_log;
+};
+
 } // namespace
 
 class TestReelGame : public QObject
@@ -117,6 +129,8 @@ private slots:
     void stopModeDeal();
     void stopModeGame_data();
     void stopModeGame();
+    void events_data();
+    void events();
     void startWhileSpinning();
     void loadFailure_data();
     void loadFailure();
@@ -339,6 +353,54 @@ void TestReelGame::stopModeGame()
     QVERIFY(!t.window.timerRunning);
     QVERIFY(!t.game.isSpinning());
     QCOMPARE(t.window.messages.size(), failure.isEmpty() ? 0 : 1);
+}
+
+void TestReelGame::events_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("stopMode");
+    QTest::addColumn<int>("stopCount");
+    QTest::addColumn<QStringList>("moments");
+
+    // Each moment with the tick it came in (0: during start()); presses come
+    // after ticks 1, 1, 2 and 3.
+    QTest::newRow("instant game") << u"reels.dat"_s << 0 << 0 << QStringList{u"0 finished"_s};
+    QTest::newRow("run-on 0: a row freezes at its press")
+        << u"reels.dat"_s << 1 << 0
+        << QStringList{u"1 frozen 0"_s, u"1 frozen 1"_s, u"2 frozen 2"_s, u"3 frozen 3"_s, u"4 finished"_s};
+    QTest::newRow("run-on 2: a row freezes at its last draw")
+        << u"reels.dat"_s << 1 << 2
+        << QStringList{u"3 frozen 0"_s, u"3 frozen 1"_s, u"4 frozen 2"_s, u"5 frozen 3"_s, u"5 finished"_s};
+    QTest::newRow("instant deal that fails is no game") << u"three-sections.dat"_s << 0 << 0 << QStringList{};
+}
+
+void TestReelGame::events()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, stopMode);
+    QFETCH(int, stopCount);
+    QFETCH(QStringList, moments);
+
+    Table t(engineFixture(fixture), stopMode, stopCount);
+    LoggedEvents events(t.log);
+    t.game.setEvents(&events);
+    QStringList seen;
+    const auto collect = [&](int tick) {
+        for (const QString &entry : t.takeLog())
+            if (entry.startsWith(u"frozen"_s) || entry == u"finished"_s)
+                seen << u"%1 %2"_s.arg(tick).arg(entry);
+    };
+    t.game.start();
+    collect(0);
+    const QList<int> pressAfterTick{1, 1, 2, 3};
+    for (int tick = 1; tick <= 20 && t.game.isSpinning(); ++tick) {
+        t.game.tick();
+        for (int r = 0; r < ReelGame::ReelCount; ++r)
+            if (pressAfterTick[r] == tick)
+                t.game.stopPress(r);
+        collect(tick);
+    }
+    QCOMPARE(seen, moments);
 }
 
 void TestReelGame::startWhileSpinning()

@@ -1,0 +1,258 @@
+#include "HistoryStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace porukano;
+
+namespace {
+
+HistoryEntry game(int n, bool favourite = false)
+{
+    HistoryEntry entry;
+    entry.time = QDateTime(QDate(2026, 12, 20), QTime(21, 0).addSecs(n), Qt::OffsetFromUTC, 9 * 3600);
+    entry.dataFile = u"/home/ユーザー/party %1.DAT"_s.arg(n);
+    entry.items = {u"朝%1に"_s.arg(n), u"駅で"_s, u"猫が"_s, u"寝た"_s};
+    entry.favourite = favourite;
+    return entry;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestHistoryStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineRoundTrip_data()
+    {
+        QTest::addColumn<HistoryEntry>("entry");
+        QTest::newRow("plain") << game(1);
+        QTest::newRow("favourite") << game(2, true);
+        HistoryEntry awkward = game(3);
+        awkward.dataFile = u"C:\\データ\\tab\there.DAT"_s;
+        awkward.items = {u"a\\tb"_s, u"line\nbreak\r"_s, QString(), u"<b>&amp;</b>\u00a0絵文字🎉"_s};
+        QTest::newRow("backslashes, tabs, breaks, empty and markup") << awkward;
+        HistoryEntry utc = game(4);
+        utc.time = QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("UTC time") << utc;
+    }
+    void lineRoundTrip()
+    {
+        QFETCH(HistoryEntry, entry);
+        const QByteArray line = HistoryLine::encode(entry);
+        QVERIFY(!line.contains('\n'));
+        QCOMPARE(line.count('\t'), 7);
+        const std::optional<HistoryEntry> back = HistoryLine::decode(line);
+        QVERIFY(back.has_value());
+        QCOMPARE(back->time, entry.time);
+        QCOMPARE(back->time.offsetFromUtc(), entry.time.offsetFromUtc());
+        QCOMPARE(back->dataFile, entry.dataFile);
+        QCOMPARE(back->items, entry.items);
+        QCOMPARE(back->favourite, entry.favourite);
+    }
+
+    void lineFormatIsTheDocumentedOne()
+    {
+        const QByteArray line = HistoryLine::encode(game(0, true));
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.size(), 8);
+        QCOMPARE(fields[0], "2026-12-20T21:00:00+09:00");
+        QCOMPARE(fields[1], "*");
+        QCOMPARE(QString::fromUtf8(fields[2]), u"/home/ユーザー/party 0.DAT"_s);
+        QCOMPARE(QString::fromUtf8(fields[3]), u"朝0に"_s);
+        const QByteArray checked = line.left(line.lastIndexOf('\t'));
+        QCOMPARE(fields[7], QByteArray::number(qChecksum(checked, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0'));
+    }
+
+    void damagedLinesAreRejected_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray good = HistoryLine::encode(game(5));
+        QByteArray flipped = good;
+        flipped[30] = flipped[30] == 'x' ? 'y' : 'x';
+        QTest::newRow("changed byte") << flipped;
+        QTest::newRow("torn in the middle") << good.left(good.size() / 2);
+        QTest::newRow("check missing") << good.left(good.lastIndexOf('\t'));
+        QTest::newRow("comment") << HistoryLine::header().toUtf8();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe\x00\x01 nonsense", 14);
+
+        // Well-checked lines whose fields are wrong.
+        const auto withCheck = [](QByteArray body) {
+            return body + '\t' + QByteArray::number(qChecksum(body, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0');
+        };
+        QTest::newRow("bad date") << withCheck("yesterday\t-\tf\ta\tb\tc\td");
+        QTest::newRow("bad mark") << withCheck("2026-12-20T21:00:00+09:00\tx\tf\ta\tb\tc\td");
+        QTest::newRow("three items") << withCheck("2026-12-20T21:00:00+09:00\t-\tf\ta\tb\tc");
+        QTest::newRow("bad escape") << withCheck("2026-12-20T21:00:00+09:00\t-\tf\ta\\q\tb\tc\td");
+        QTest::newRow("invalid UTF-8") << withCheck("2026-12-20T21:00:00+09:00\t-\tf\t\xc3\x28\tb\tc\td");
+    }
+    void damagedLinesAreRejected()
+    {
+        QFETCH(QByteArray, line);
+        QVERIFY(!HistoryLine::decode(line).has_value());
+    }
+
+    void appendsAndReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"sub/history.txt"_s);
+        {
+            HistoryStore store(path);
+            QVERIFY(store.append(game(1)));
+            QVERIFY(store.append(game(2, true)));
+            // Two quick games in a row: each reached the disk at once.
+            QCOMPARE(readAll(path).count('\n'), 3);
+        }
+        QVERIFY(readAll(path).startsWith("# porukano history 1"));
+        // Private to the user: nothing for the group or others.
+        QVERIFY(QFileInfo(path).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+
+        HistoryStore again(path);
+        QVERIFY(!again.isLoaded());
+        QCOMPARE(again.entries().size(), 2);
+        QCOMPARE(again.entries()[0], game(1));
+        QCOMPARE(again.entries()[1], game(2, true));
+    }
+
+    void recoversFromDamage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        {
+            HistoryStore store(path);
+            QVERIFY(store.append(game(1)));
+        }
+        // Garbage in the middle and a write torn off by a crash at the end.
+        appendBytes(path, "this is not an entry\n\n");
+        appendBytes(path, HistoryLine::encode(game(2)) + '\n');
+        appendBytes(path, HistoryLine::encode(game(3)).left(20));
+
+        HistoryStore store(path);
+        QCOMPARE(store.entries().size(), 2);
+        QCOMPARE(store.skippedLines(), 2);
+        // The next game must not be glued onto the torn line.
+        QVERIFY(store.append(game(4)));
+        HistoryStore reread(path);
+        QCOMPARE(reread.entries().size(), 3);
+        QCOMPARE(reread.entries().last(), game(4));
+    }
+
+    void editsRewriteTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore store(path);
+        for (int n = 0; n < 5; ++n)
+            QVERIFY(store.append(game(n)));
+        QVERIFY(store.setFavourite({1, 3, 99, -1}, true));
+        QVERIFY(store.remove({0, 2, 2, 42}));
+        {
+            HistoryStore reread(path);
+            QCOMPARE(reread.entries().size(), 3);
+            QCOMPARE(reread.entries()[0], game(1, true));
+            QCOMPARE(reread.entries()[1], game(3, true));
+            QCOMPARE(reread.entries()[2], game(4));
+        }
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(store.clear());
+        QVERIFY(HistoryStore(path).entries().isEmpty());
+    }
+
+    void capacityDropsOldestNonFavourites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        {
+            // A full file written directly: its first two entries are favourites.
+            QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
+            for (int n = 0; n < HistoryStore::Capacity; ++n)
+                bytes += HistoryLine::encode(game(n, n < 2)) + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        HistoryStore store(path);
+        QVERIFY(store.append(game(HistoryStore::Capacity)));
+        QVERIFY(store.append(game(HistoryStore::Capacity + 1)));
+        QCOMPARE(store.entries().size(), HistoryStore::Capacity);
+
+        // The rewrite made a file written by someone else private as well.
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        HistoryStore reread(path);
+        const QList<HistoryEntry> &entries = reread.entries();
+        QCOMPARE(entries.size(), HistoryStore::Capacity);
+        QCOMPARE(entries[0], game(0, true));
+        QCOMPARE(entries[1], game(1, true));
+        // Entries 2 and 3 were the oldest that were not favourites.
+        QCOMPARE(entries[2], game(4));
+        QCOMPARE(entries.last(), game(HistoryStore::Capacity + 1));
+    }
+
+    void newestStaysWhenAllAreFavourites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        {
+            QByteArray bytes;
+            for (int n = 0; n < HistoryStore::Capacity; ++n)
+                bytes += HistoryLine::encode(game(n, true)) + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        HistoryStore store(path);
+        QVERIFY(store.append(game(HistoryStore::Capacity)));
+        QCOMPARE(store.entries().size(), HistoryStore::Capacity + 1);
+        QCOMPARE(store.entries().last(), game(HistoryStore::Capacity));
+    }
+
+    void unwritablePlaceKeepsTheSession()
+    {
+        HistoryStore store(QString{});
+        QVERIFY(!store.append(game(1)));
+        QCOMPARE(store.entries().size(), 1);
+    }
+
+    void userPathIsInTheDataFolder()
+    {
+        QCOMPARE(HistoryStore::userPath(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/porukano/history.txt"_s);
+        QVERIFY(HistoryStore::userPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    }
+
+    void tableForOtherPrograms()
+    {
+        HistoryEntry entry = game(7, true);
+        entry.items[1] = u"駅\tで"_s;
+        const QString text = historyTableText({entry, game(8)});
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], u"日時\tお気に入り\tデータファイル\t1段目\t2段目\t3段目\t4段目"_s);
+        QCOMPARE(lines[1], u"2026-12-20 21:00:07\t★\t/home/ユーザー/party 7.DAT\t朝7に\t駅 で\t猫が\t寝た"_s);
+        QCOMPARE(lines[2].count(u'\t'), 6);
+        QCOMPARE(lines[3], QString());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestHistoryStore)
+#include "tst_historystore.moc"
