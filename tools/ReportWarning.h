@@ -37,9 +37,10 @@ struct ReportWarning
         MoreItemWarnings,
     };
 
-    explicit ReportWarning(Kind kind, int section = 0, int item = 0, int count = 0, QString title = {},
-                           QString text = {})
-        : kind(kind), section(section), item(item), count(count), title(std::move(title)), text(std::move(text))
+    explicit ReportWarning(Kind warningKind, int sectionNumber = 0, int itemNumber = 0, int warningCount = 0,
+                           QString sectionTitle = {}, QString itemText = {})
+        : kind(warningKind), section(sectionNumber), item(itemNumber), count(warningCount),
+          title(std::move(sectionTitle)), text(std::move(itemText))
     {
     }
 

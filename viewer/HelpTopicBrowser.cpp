@@ -27,13 +27,13 @@ QVariant HelpTopicBrowser::loadResource(int type, const QUrl &name)
 {
     if (!isHelpUrl(name))
         return {};
-    QByteArray data = m_engine->fileData(name);
-    if (data.isEmpty()) {
+    QByteArray bytes = m_engine->fileData(name);
+    if (bytes.isEmpty()) {
         const QUrl found = m_engine->findFile(name);
         if (found.isValid())
-            data = m_engine->fileData(found);
+            bytes = m_engine->fileData(found);
     }
-    if (data.isEmpty()) {
+    if (bytes.isEmpty()) {
         if (type != QTextDocument::HtmlResource)
             return {};
         const QString path = name.toDisplayString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
@@ -42,9 +42,9 @@ QVariant HelpTopicBrowser::loadResource(int type, const QUrl &name)
                "</body></html>"_s.arg(path.toHtmlEscaped());
     }
     if (type == QTextDocument::StyleSheetResource)
-        return QString::fromUtf8(data);
+        return QString::fromUtf8(bytes);
     // HTML stays bytes, so that the page's own charset declaration counts.
-    return data;
+    return bytes;
 }
 
 void HelpTopicBrowser::showNotice(const QString &title, const QString &text)

@@ -274,9 +274,9 @@ void TestSettingDialog::textsFit()
     // The long label takes two whole lines, and its second line ends before
     // the count box that stands beside it.
     QTextLayout layout(label1->text(), label1->font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
     layout.beginLayout();
     qreal lineTop = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
