@@ -49,7 +49,7 @@ QString ProcessHelpLauncher::viewerProgram() const
     const QFileInfo beside(dir + viewerName());
     if (!dir.isEmpty() && beside.isFile() && beside.isExecutable())
         return beside.absoluteFilePath();
-    const QString onPath = QStandardPaths::findExecutable(viewerName());
+    QString onPath = QStandardPaths::findExecutable(viewerName());
     if (!onPath.isEmpty())
         return onPath;
     // Nowhere to be found: the start fails, which the game ignores as it

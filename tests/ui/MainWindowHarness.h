@@ -91,7 +91,7 @@ struct Harness
     // Writes a UTF-8 data file into the program folder and gives its path.
     QString writeFile(const QString &name, const QString &text) const
     {
-        const QString path = dir + name;
+        QString path = dir + name;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
