@@ -13,7 +13,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-SingleInstance::SingleInstance(QString lockPath) : m_path(std::move(lockPath)) {}
+SingleInstance::SingleInstance(QString lockPath) : m_path(std::move(lockPath))
+{
+}
 
 QString SingleInstance::defaultLockPath()
 {

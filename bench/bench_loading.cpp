@@ -86,7 +86,8 @@ void BM_LoadShiftJis(benchmark::State &state)
 
 void BM_DecodeUtf8(benchmark::State &state)
 {
-    decodeOnly(state, largeUtf8(), [] { return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless); });
+    decodeOnly(state, largeUtf8(),
+               [] { return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless); });
 }
 
 void BM_LoadUtf8(benchmark::State &state)

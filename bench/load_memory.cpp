@@ -61,8 +61,8 @@ int measure(const QString &encoding)
     {
         const QString text = porukano::bench::generateDataFile(kSections, kItems);
         decodedBytes = text.size() * qsizetype(sizeof(QChar));
-        const QByteArray bytes = encoding == u"utf-8"_s ? porukano::bench::encodeUtf8(text)
-                                                         : porukano::bench::encodeShiftJis(text);
+        const QByteArray bytes =
+            encoding == u"utf-8"_s ? porukano::bench::encodeUtf8(text) : porukano::bench::encodeShiftJis(text);
         fileBytes = bytes.size();
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -30,13 +30,15 @@ QString dealProblem(const SectionTables &tables)
         return {};
     if (tables.sectionCount() == 0)
         return u"データファイルにセクションがひとつもありません。"_s;
-    return u"[ENABLED] の行のないセクションが %1 個しかありません。ゲームには %2 個必要です。"_s
-        .arg(dealt)
-        .arg(ReelGame::ReelCount);
+    return u"[ENABLED] の行のないセクションが %1 個しかありません。ゲームには %2 個必要です。"_s.arg(dealt).arg(
+        ReelGame::ReelCount);
 }
 
 ReelGame::ReelGame(SharedValues &values, GameWindow &window, DataFileRoutes &files, RandomSource &random)
-    : m_values(values), m_window(window), m_files(files), m_random(random)
+    : m_values(values)
+    , m_window(window)
+    , m_files(files)
+    , m_random(random)
 {
 }
 

@@ -14,7 +14,7 @@ struct DecodedText
 {
     TextEncoding encoding = TextEncoding::Utf8;
     QString text;
-    bool ok = true;       // false only when no decoder could be had
+    bool ok = true; // false only when no decoder could be had
     QString reason;
 };
 

@@ -27,8 +27,8 @@ Search searchOrdinaryFile(const QString &path)
     if (!info.isFile())
         return Search::NotOrdinary;
 #ifdef Q_OS_WIN
-    const DWORD attributes = GetFileAttributesW(
-        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()));
+    const DWORD attributes =
+        GetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Search::Missing;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))

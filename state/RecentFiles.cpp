@@ -4,8 +4,7 @@
 
 namespace porukano {
 
-RecentFiles::RecentFiles(RecentFilesMenu &menu)
-    : m_menu(menu)
+RecentFiles::RecentFiles(RecentFilesMenu &menu) : m_menu(menu)
 {
 }
 

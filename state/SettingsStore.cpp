@@ -65,7 +65,7 @@ bool replaceFile(const QString &from, const QString &to)
     return MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
                        reinterpret_cast<const wchar_t *>(nativeTo.utf16()),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        != 0;
+           != 0;
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
@@ -125,8 +125,7 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     // the new one has the same size and time; give it a time of its own.
     const QFileInfo old(target);
     const QFileInfo made(stagingPath);
-    if (old.exists() && old.size() == made.size()
-        && old.lastModified() == made.lastModified()) {
+    if (old.exists() && old.size() == made.size() && old.lastModified() == made.lastModified()) {
         QFile file(stagingPath);
         if (file.open(QIODevice::ReadWrite))
             file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
@@ -201,9 +200,7 @@ SettingsStore::SettingsStore()
 {
 }
 
-SettingsStore::SettingsStore(Kind kind, const QString &location)
-    : m_kind(kind)
-    , m_location(location)
+SettingsStore::SettingsStore(Kind kind, const QString &location) : m_kind(kind), m_location(location)
 {
 }
 

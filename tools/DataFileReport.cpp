@@ -149,8 +149,8 @@ void DataFileReport::collectWarnings()
     int itemWarnings = 0;
     for (int s = 1; s <= n; ++s) {
         const QString title = t.rowTitle(s);
-        bool undecodable = title.contains(QChar::ReplacementCharacter)
-            || t.itemSuffix(s).contains(QChar::ReplacementCharacter);
+        bool undecodable =
+            title.contains(QChar::ReplacementCharacter) || t.itemSuffix(s).contains(QChar::ReplacementCharacter);
         for (int k = 1; k <= t.itemCount(s); ++k) {
             const QString item = t.itemText(s, k);
             undecodable = undecodable || item.contains(QChar::ReplacementCharacter);
@@ -224,8 +224,10 @@ QString DataFileReport::toText() const
 
     out += u"セクション: %1 個（MaxItems %2）\n"_s.arg(t.sectionCount()).arg(t.maxItems());
     for (int s = 1; s <= t.sectionCount(); ++s) {
-        const QString title = t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(terminalSafe(t.rowTitle(s)));
-        const QString suffix = t.itemSuffix(s).isEmpty() ? QString() : u" 接尾語「%1」"_s.arg(terminalSafe(t.itemSuffix(s)));
+        const QString title =
+            t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(terminalSafe(t.rowTitle(s)));
+        const QString suffix =
+            t.itemSuffix(s).isEmpty() ? QString() : u" 接尾語「%1」"_s.arg(terminalSafe(t.itemSuffix(s)));
         const QString items = t.itemCount(s) == 0 ? u"項目なし"_s : u"項目 %1 個"_s.arg(t.itemCount(s));
         QString use;
         const qsizetype row = m_deal.indexOf(s);

@@ -62,26 +62,27 @@ QString ReportWarning::message() const
     case Kind::BlankedTerminator:
         return u"%1は前後に空白があるので、区切りの行（*****）になりません。"_s.arg(itemRef);
     case Kind::WideTerminator:
-        return u"%1は全角の文字を含むので、区切りの行（*****）になりません。区切りは半角の「*****」だけの行です。"_s.arg(itemRef);
+        return u"%1は全角の文字を含むので、区切りの行（*****）になりません。区切りは半角の「*****」だけの行です。"_s
+            .arg(itemRef);
     case Kind::BlankedMarker:
         return u"%1は前後に空白があるので、[ENABLED] の行になりません。"_s.arg(itemRef);
     case Kind::WideMarker:
         return u"%1は全角の文字を含むので、[ENABLED] の行になりません。半角で書いてください。"_s.arg(itemRef);
     case Kind::BlankBeforeKind: {
         const QChar first = plainKindOf(text);
-        return u"%1は先頭に空白があるので、%2の行になりません。%2の行は 1 文字目を「%3」にします。"_s
-            .arg(itemRef, kindName(first), QString(first));
+        return u"%1は先頭に空白があるので、%2の行になりません。%2の行は 1 文字目を「%3」にします。"_s.arg(
+            itemRef, kindName(first), QString(first));
     }
     case Kind::WideKind: {
         const QChar first = plainKindOf(text);
-        return u"%1は全角の「%2」で始まるので、%3の行になりません。%3の行は半角の「%4」で始めます。"_s
-            .arg(itemRef, text.left(1), kindName(first), QString(first));
+        return u"%1は全角の「%2」で始まるので、%3の行になりません。%3の行は半角の「%4」で始めます。"_s.arg(
+            itemRef, text.left(1), kindName(first), QString(first));
     }
     case Kind::Undecodable:
         return u"%1に読み取れない文字（�）があります。ファイルの文字コードを確かめてください。"_s.arg(where);
     case Kind::SectionLimit:
-        return u"セクションが上限の %1 個あります。このあとに行を 1 行でも足すと、ファイルを読み込めなくなります。"_s.arg(
-            SectionTables::MaxSections);
+        return u"セクションが上限の %1 個あります。このあとに行を 1 行でも足すと、ファイルを読み込めなくなります。"_s
+            .arg(SectionTables::MaxSections);
     case Kind::LineLimit:
         return u"%1は項目が %2 個あり、1 セクションの行数の上限 32767 に達しています。これ以上行を足すと、ファイルを読み込めなくなります。"_s
             .arg(where)

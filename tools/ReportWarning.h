@@ -39,17 +39,21 @@ struct ReportWarning
 
     explicit ReportWarning(Kind warningKind, int sectionNumber = 0, int itemNumber = 0, int warningCount = 0,
                            QString sectionTitle = {}, QString itemText = {})
-        : kind(warningKind), section(sectionNumber), item(itemNumber), count(warningCount),
-          title(std::move(sectionTitle)), text(std::move(itemText))
+        : kind(warningKind)
+        , section(sectionNumber)
+        , item(itemNumber)
+        , count(warningCount)
+        , title(std::move(sectionTitle))
+        , text(std::move(itemText))
     {
     }
 
     Kind kind;
-    int section;       // 1-based, 0 where the warning is about the whole file
-    int item;          // 1-based item of the section, 0 where none applies
-    int count;         // NeverDealt, LineLimit, MoreItemWarnings
-    QString title;     // the section's title
-    QString text;      // the item's text
+    int section;   // 1-based, 0 where the warning is about the whole file
+    int item;      // 1-based item of the section, 0 where none applies
+    int count;     // NeverDealt, LineLimit, MoreItemWarnings
+    QString title; // the section's title
+    QString text;  // the item's text
 
     // The warning in words for the author of the file.
     QString message() const;

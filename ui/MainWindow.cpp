@@ -4,9 +4,9 @@
 #include "AskDataFile.h"
 #include "FindFile.h"
 #include "HelpLauncher.h"
-#include "NumberText.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
+#include "NumberText.h"
 #include "PlainText.h"
 #include "RecentFiles.h"
 #include "ReelCell.h"
@@ -82,17 +82,17 @@ private:
 };
 
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
-    : QMainWindow(parent),
-      m_context(context),
-      m_game(m_values, *this, *this, *context.random),
-      m_recentMenu(std::make_unique<RecentMenuItems>(*this)),
-      m_recent(std::make_unique<RecentFiles>(*m_recentMenu))
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_game(m_values, *this, *this, *context.random)
+    , m_recentMenu(std::make_unique<RecentMenuItems>(*this))
+    , m_recent(std::make_unique<RecentFiles>(*m_recentMenu))
 {
     setObjectName(u"Main"_s);
     setWindowTitle(kApplicationTitle);
     setWindowIcon(applicationIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(u"Timer"_s);

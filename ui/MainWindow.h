@@ -30,7 +30,7 @@ class ValueStore;
 // seams behind which the outside world sits.
 struct MainWindowContext
 {
-    QString appDir;          // ends with "/"
+    QString appDir; // ends with "/"
     QString versionText;
     // Cmd: the data file named on the command line, or empty text.
     std::function<QString()> commandLineFile;

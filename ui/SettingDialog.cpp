@@ -57,10 +57,8 @@ QString typedCharacters(const QKeyEvent *event)
     default:
         break;
     }
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_A
-        && event->key() <= Qt::Key_Z)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
         return QString(QChar(char16_t(event->key() - Qt::Key_A + 1)));
     return event->text();
 }
@@ -107,8 +105,7 @@ double roundHalfEven(double value)
 } // namespace
 
 SettingDialog::SettingDialog(SharedValues &values, MessagePresenter &messages, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_values(values)
     , m_messages(messages)
 {
@@ -256,8 +253,7 @@ bool SettingDialog::eventFilter(QObject *watched, QEvent *event)
 
 bool SettingDialog::filterCharacter(char32_t character)
 {
-    const bool admitted = (character >= U'0' && character <= U'9') || character == U'\b'
-        || character == U'\t';
+    const bool admitted = (character >= U'0' && character <= U'9') || character == U'\b' || character == U'\t';
     if (!admitted)
         showMessage(notADigitText());
     m_lastText = m_text1->text();

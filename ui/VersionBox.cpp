@@ -55,8 +55,8 @@ QString VersionBox::homePage()
 }
 
 VersionBox::VersionBox(const QString &versionText, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Version"_s);
     setWindowTitle(u"バージョン"_s);
@@ -87,10 +87,8 @@ VersionBox::VersionBox(const QString &versionText, QWidget *parent)
     line->setGeometry(twips(120), twips(1620) - 1, twips(4920) - twips(120), 2);
 
     addLabel(u"Label7"_s, QRect(120, 1680, 4815, 255), u"このソフトはフリーソフトウェアです"_s, centred, fixed);
-    addLabel(u"Label8"_s, QRect(120, 1920, 4815, 255), u"ＨＰや各ＩＤはコピー出来ます"_s, centred,
-             proportional);
-    addLabel(u"Label10"_s, QRect(120, 2160, 4815, 255), u"ユーザーサポートの場所など詳しいことは"_s,
-             centred, fixed);
+    addLabel(u"Label8"_s, QRect(120, 1920, 4815, 255), u"ＨＰや各ＩＤはコピー出来ます"_s, centred, proportional);
+    addLabel(u"Label10"_s, QRect(120, 2160, 4815, 255), u"ユーザーサポートの場所など詳しいことは"_s, centred, fixed);
     addLabel(u"Label11"_s, QRect(120, 2400, 4815, 255), u"ヘルプやREADME.TXTをご覧下さい"_s, centred, fixed);
 
     auto *ok = new QPushButton(u"ＯＫ"_s, this);
@@ -120,8 +118,7 @@ QLabel *VersionBox::addLabel(const QString &name, const QRect &twipsGeometry, co
     label->setText(text);
     label->setAlignment(alignment);
     label->setFont(gothicFont(family, kPointSize));
-    label->setGeometry(twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
-                                 twipsGeometry.height()));
+    label->setGeometry(twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(), twipsGeometry.height()));
     return label;
 }
 
@@ -140,8 +137,7 @@ QLineEdit *VersionBox::addTextBox(const QString &name, const QRect &twipsGeometr
     grey.setColor(QPalette::Base, kTextBoxGrey);
     grey.setColor(QPalette::Text, Qt::black);
     box->setPalette(grey);
-    box->setGeometry(twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
-                               twipsGeometry.height()));
+    box->setGeometry(twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(), twipsGeometry.height()));
     return box;
 }
 

@@ -31,10 +31,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLabel *addLabel(const QString &name, const QRect &twipsGeometry, const QString &text,
-                     Qt::Alignment alignment, const QString &family);
-    QLineEdit *addTextBox(const QString &name, const QRect &twipsGeometry, const QString &text,
-                          const QString &family);
+    QLabel *addLabel(const QString &name, const QRect &twipsGeometry, const QString &text, Qt::Alignment alignment,
+                     const QString &family);
+    QLineEdit *addTextBox(const QString &name, const QRect &twipsGeometry, const QString &text, const QString &family);
 };
 
 } // namespace porukano

@@ -18,12 +18,10 @@ QString fixedGothicFamily()
 
 void installFontSubstitutions()
 {
-    QFont::insertSubstitutions(proportionalGothicFamily(),
-                               {u"IPAPGothic"_s, u"VL PGothic"_s, u"Noto Sans CJK JP"_s,
-                                u"IPAGothic"_s, u"VL Gothic"_s});
-    QFont::insertSubstitutions(fixedGothicFamily(),
-                               {u"IPAGothic"_s, u"VL Gothic"_s, u"Noto Sans Mono CJK JP"_s,
-                                u"IPAPGothic"_s, u"Noto Sans CJK JP"_s});
+    QFont::insertSubstitutions(proportionalGothicFamily(), {u"IPAPGothic"_s, u"VL PGothic"_s, u"Noto Sans CJK JP"_s,
+                                                            u"IPAGothic"_s, u"VL Gothic"_s});
+    QFont::insertSubstitutions(fixedGothicFamily(), {u"IPAGothic"_s, u"VL Gothic"_s, u"Noto Sans Mono CJK JP"_s,
+                                                     u"IPAPGothic"_s, u"Noto Sans CJK JP"_s});
 }
 
 QFont gothicFont(const QString &family, qreal pointSize)

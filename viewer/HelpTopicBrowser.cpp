@@ -7,9 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-HelpTopicBrowser::HelpTopicBrowser(QHelpEngineCore *engine, QWidget *parent)
-    : QTextBrowser(parent)
-    , m_engine(engine)
+HelpTopicBrowser::HelpTopicBrowser(QHelpEngineCore *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine)
 {
     // Links are followed here rather than by QTextBrowser, which would hand
     // qthelp: links to the desktop.

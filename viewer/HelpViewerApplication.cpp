@@ -30,8 +30,7 @@ int runHelpViewer(int argc, char *argv[])
     installQtTranslations();
     installFontSubstitutions();
 
-    const HelpViewerCommandLine commandLine =
-        HelpViewerCommandLine::parse(QCoreApplication::arguments());
+    const HelpViewerCommandLine commandLine = HelpViewerCommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.text.isEmpty()) {
         std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
         return 0;

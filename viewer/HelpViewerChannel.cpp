@@ -56,8 +56,7 @@ HelpViewerChannel::HelpViewerChannel(const QString &runtimeDir, const QString &h
 
 HelpViewerChannel::~HelpViewerChannel() = default;
 
-HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request,
-                                                std::chrono::milliseconds patience)
+HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request, std::chrono::milliseconds patience)
 {
     if (!makePrivateDir(QFileInfo(m_lockPath).path()) || !makePrivateDir(m_requestDir))
         return m_role = Role::Alone;
@@ -115,16 +114,14 @@ void HelpViewerChannel::listen()
 void HelpViewerChannel::takeRequests()
 {
     QDir dir(m_requestDir);
-    const QStringList names =
-        dir.entryList({u"*"_s + kRequestSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = dir.entryList({u"*"_s + kRequestSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-requestLifetime.count());
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         QFile file(path);
         const QFileInfo info(path);
         std::optional<HelpViewerRequest> request;
-        if (info.size() <= kLargestRequest && info.lastModified().toUTC() >= oldest
-            && file.open(QIODevice::ReadOnly)) {
+        if (info.size() <= kLargestRequest && info.lastModified().toUTC() >= oldest && file.open(QIODevice::ReadOnly)) {
             request = HelpViewerRequest::decode(file.read(kLargestRequest));
             file.close();
         }

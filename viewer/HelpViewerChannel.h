@@ -32,8 +32,7 @@ public:
 
     // Becomes the viewer for the help file, or hands the request to the one
     // that is open. Waits at most `patience` for that viewer to take it.
-    Role open(const HelpViewerRequest &request,
-              std::chrono::milliseconds patience = std::chrono::seconds(5));
+    Role open(const HelpViewerRequest &request, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     Role role() const { return m_role; }
 

@@ -19,9 +19,7 @@ const QString kSourceKey = u"porukano-help/source"_s;
 QString fileStamp(const QString &helpFile)
 {
     const QFileInfo info(helpFile);
-    return u"%1|%2|%3"_s.arg(helpFile)
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch());
+    return u"%1|%2|%3"_s.arg(helpFile).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 QString orDefault(const QString &text, const QString &fallback)
@@ -53,13 +51,13 @@ HelpViewerCollection HelpViewerCollection::prepare(const QString &helpFile, cons
     QHelpEngineCore core(path);
     core.setReadOnly(false);
     if (!core.setupData()) {
-        result.error = orDefault(core.error(), u"ヘルプ コレクション「%1」を開けません。"_s.arg(QDir::toNativeSeparators(path)));
+        result.error =
+            orDefault(core.error(), u"ヘルプ コレクション「%1」を開けません。"_s.arg(QDir::toNativeSeparators(path)));
         return result;
     }
     const QString stamp = fileStamp(helpFile);
     const QStringList registered = core.registeredDocumentations();
-    const bool current = registered == QStringList{helpNamespace}
-                         && core.customValue(kSourceKey).toString() == stamp
+    const bool current = registered == QStringList{helpNamespace} && core.customValue(kSourceKey).toString() == stamp
                          && QFileInfo(core.documentationFileName(helpNamespace)).canonicalFilePath() == helpFile;
     if (!current) {
         for (const QString &old : registered)

@@ -69,8 +69,7 @@ QString locateHelpFile(const QString &helpFilePath, const QStringList &searchDir
 
 QString helpFileKey(const QString &locatedHelpFile)
 {
-    const QByteArray hash =
-        QCryptographicHash::hash(QFile::encodeName(locatedHelpFile), QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(locatedHelpFile), QCryptographicHash::Sha256);
     return QString::fromLatin1(hash.toHex().left(24));
 }
 

@@ -55,16 +55,14 @@ HelpViewerCommandLine HelpViewerCommandLine::parse(const QStringList &arguments)
     parser.setApplicationDescription(u"ポルカノのヘルプを表示します。"_s);
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"この説明を表示します。"_s);
     const QCommandLineOption versionOption({u"v"_s, u"version"_s}, u"バージョンを表示します。"_s);
-    const QCommandLineOption contextOption(u"context"_s,
-                                           u"番号 <n> のトピックを開きます。1 は目次のトピックです。"_s,
+    const QCommandLineOption contextOption(u"context"_s, u"番号 <n> のトピックを開きます。1 は目次のトピックです。"_s,
                                            u"n"_s);
     const QCommandLineOption finderOption(u"finder"_s, u"キーワードの一覧を開きます。"_s);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(contextOption);
     parser.addOption(finderOption);
-    parser.addPositionalArgument(u"help-file"_s,
-                                 u"ヘルプ ファイル。省略すると Game.HLP を探します。"_s,
+    parser.addPositionalArgument(u"help-file"_s, u"ヘルプ ファイル。省略すると Game.HLP を探します。"_s,
                                  u"[help-file]"_s);
 
     if (!parser.parse(arguments)) {

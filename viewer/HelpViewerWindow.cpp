@@ -44,8 +44,7 @@ HelpViewerWindow::HelpViewerWindow(const QString &collectionFile, QWidget *paren
 
     // Both are built in the background once setupData() has run; connect
     // before, so that neither signal is missed.
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this,
-            &HelpViewerWindow::markContentsReady);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, &HelpViewerWindow::markContentsReady);
     connect(m_engine->indexModel(), &QHelpIndexModel::indexCreated, this, &HelpViewerWindow::markIndexReady);
 
     buildPanes();
@@ -139,9 +138,7 @@ QWidget *HelpViewerWindow::buildIndexPage()
     connect(m_filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(show, &QPushButton::clicked, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
-            [this](const QHelpLink &document, const QString &keyword) {
-                offerDocuments({document}, keyword);
-            });
+            [this](const QHelpLink &document, const QString &keyword) { offerDocuments({document}, keyword); });
     connect(index, &QHelpIndexWidget::documentsActivated, this, &HelpViewerWindow::offerDocuments);
     connect(m_documents, &QListWidget::itemActivated, this, &HelpViewerWindow::openOfferedDocument);
     connect(m_documents, &QListWidget::itemClicked, this, &HelpViewerWindow::openOfferedDocument);
@@ -362,8 +359,8 @@ void HelpViewerWindow::offerDocuments(const QList<QHelpLink> &documents, const Q
         // The keyword is the help file's text: a "&" in it is no access key.
         m_documentsLabel->setText(u"「%1」のトピックを選んでください(&T):"_s.arg(literalMenuText(keyword)));
         for (const QHelpLink &document : documents) {
-            auto *item = new QListWidgetItem(document.title.isEmpty() ? document.url.fileName() : document.title,
-                                             m_documents);
+            auto *item =
+                new QListWidgetItem(document.title.isEmpty() ? document.url.fileName() : document.title, m_documents);
             item->setData(Qt::UserRole, document.url);
         }
         m_documents->setCurrentRow(0);

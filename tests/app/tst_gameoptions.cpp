@@ -30,8 +30,7 @@ void tst_GameOptions::answer_data()
     QTest::newRow("help before version") << QStringList{u"--version"_s, u"--help"_s} << u"help"_s << QString();
     // Everything else keeps the data file's rule, exactly as without options.
     QTest::newRow("file named --help, relative") << QStringList{u"./--help"_s} << u""_s << u"./--help"_s;
-    QTest::newRow("file named --help, full path") << QStringList{u"/home/a/--help"_s} << u""_s
-                                                  << u"/home/a/--help"_s;
+    QTest::newRow("file named --help, full path") << QStringList{u"/home/a/--help"_s} << u""_s << u"/home/a/--help"_s;
     QTest::newRow("file named --help, in quotes") << QStringList{u"\"--help\""_s} << u""_s << u"--help"_s;
     QTest::newRow("option after a file") << QStringList{u"a.DAT"_s, u"--help"_s} << u""_s << u"a.DAT"_s;
     QTest::newRow("option before a file") << QStringList{u"--help"_s, u"a.DAT"_s} << u""_s << u"--help"_s;

@@ -66,10 +66,7 @@ public:
         caption = path;
     }
 
-    bool allCommandsEnabled() const
-    {
-        return commandEnabled[0] && commandEnabled[1] && commandEnabled[2];
-    }
+    bool allCommandsEnabled() const { return commandEnabled[0] && commandEnabled[1] && commandEnabled[2]; }
 
     static QString commandName(GameCommand command)
     {

@@ -186,21 +186,23 @@ void TestReelGame::instantGame_data()
 
     const QStringList workedTitles{u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
     QTest::newRow("stop mode 0, first items")
-        << u"worked-example.dat"_s << 0 << QList<double>{0.0, 0.0, 0.0, 0.0} << QList<int>{1, 2, 4, 5}
-        << workedTitles << QStringList{u"朝"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
+        << u"worked-example.dat"_s << 0 << QList<double>{0.0, 0.0, 0.0, 0.0} << QList<int>{1, 2, 4, 5} << workedTitles
+        << QStringList{u"朝"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
     QTest::newRow("stop mode 0, last items")
         << u"worked-example.dat"_s << 0 << QList<double>{0.99, 0.51, 0.99, 0.999} << QList<int>{1, 2, 4, 5}
         << workedTitles << QStringList{u"夜"_s, u"公園で"_s, u"データがありません"_s, u"走った"_s};
     QTest::newRow("stop mode 2") << u"worked-example.dat"_s << 2 << QList<double>{0.5, 0.49} << QList<int>{1, 2, 4, 5}
-                                 << workedTitles << QStringList{u"夜"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
+                                 << workedTitles
+                                 << QStringList{u"夜"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
     QTest::newRow("stop mode -1") << u"worked-example.dat"_s << -1 << QList<double>{0.0} << QList<int>{1, 2, 4, 5}
-                                  << workedTitles << QStringList{u"朝"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
+                                  << workedTitles
+                                  << QStringList{u"朝"_s, u"駅で"_s, u"データがありません"_s, u"走った"_s};
     QTest::newRow("section without items keeps its suffix")
-        << u"section-without-items.dat"_s << 0 << QList<double>{0.0} << QList<int>{1, 2, 3, 4}
-        << workedTitles << QStringList{u"朝"_s, u"データがありませんで"_s, u"猫が"_s, u"寝た"_s};
+        << u"section-without-items.dat"_s << 0 << QList<double>{0.0} << QList<int>{1, 2, 3, 4} << workedTitles
+        << QStringList{u"朝"_s, u"データがありませんで"_s, u"猫が"_s, u"寝た"_s};
     QTest::newRow("marked section passed over")
-        << u"reels.dat"_s << 0 << QList<double>{0.0, 0.15, 0.25, 0.95} << QList<int>{1, 3, 4, 5}
-        << workedTitles << QStringList{u"A1"_s, u"B2で"_s, u"C3が"_s, u"D10"_s};
+        << u"reels.dat"_s << 0 << QList<double>{0.0, 0.15, 0.25, 0.95} << QList<int>{1, 3, 4, 5} << workedTitles
+        << QStringList{u"A1"_s, u"B2で"_s, u"C3が"_s, u"D10"_s};
 }
 
 void TestReelGame::instantGame()
@@ -261,8 +263,9 @@ void TestReelGame::stopModeDeal()
         QVERIFY(!t.game.isStopPressed(r));
         QVERIFY(t.game.isStopEnabled(r));
     }
-    QCOMPARE(QList<int>({t.game.boundSection(0), t.game.boundSection(1), t.game.boundSection(2), t.game.boundSection(3)}),
-             QList<int>({1, 3, 4, 5}));
+    QCOMPARE(
+        QList<int>({t.game.boundSection(0), t.game.boundSection(1), t.game.boundSection(2), t.game.boundSection(3)}),
+        QList<int>({1, 3, 4, 5}));
     QVERIFY(t.game.isSpinning());
     QVERIFY(t.window.timerRunning);
     QVERIFY(!t.window.allCommandsEnabled());
@@ -287,7 +290,8 @@ void TestReelGame::stopModeGame_data()
     // Row 0 freezes first; the rows behind it spin on until their own press.
     QTest::newRow("run-on 0") << reels << 0 << QList<int>{2, 2, 5, 7} << QList<int>{2, 2, 5, 7} << 8 << QString();
     QTest::newRow("run-on 3") << reels << 3 << QList<int>{2, 2, 5, 7} << QList<int>{5, 5, 8, 10} << 10 << QString();
-    QTest::newRow("run-on 20") << reels << 20 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26 << QString();
+    QTest::newRow("run-on 20") << reels << 20 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26
+                               << QString();
     // Pressed before the first tick with no run-on: the row never draws.
     QTest::newRow("run-on 0, pressed before the first tick")
         << reels << 0 << QList<int>{0, 1, 1, 3} << QList<int>{0, 1, 1, 3} << 4 << QString();
@@ -298,8 +302,8 @@ void TestReelGame::stopModeGame_data()
     // The deal fails at row 3: the bound rows spin, without any run-on.
     QTest::newRow("three sections to deal")
         << u"three-sections.dat"_s << 3 << QList<int>{1, 2, 4, -1} << QList<int>{1, 2, 4, 0} << 5 << u"3"_s;
-    QTest::newRow("no section at all")
-        << u"empty.dat"_s << 3 << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 0, 0} << 1 << u"セクション"_s;
+    QTest::newRow("no section at all") << u"empty.dat"_s << 3 << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 0, 0}
+                                       << 1 << u"セクション"_s;
 }
 
 void TestReelGame::stopModeGame()

@@ -101,9 +101,9 @@ void TestSectionReader::tablesFromText_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("no line at all") << QString() << QStringList{u"sections 0, MaxItems 0"_s};
-    QTest::newRow("one empty line")
-        << u"\r\n"_s
-        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("one empty line") << u"\r\n"_s
+                                    << QStringList{u"sections 1, MaxItems 1"_s,
+                                                   u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
     QTest::newRow("terminator and line end add no section")
         << u"a\r\n*****\r\n"_s
         << QStringList{u"sections 1, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s};
@@ -113,7 +113,8 @@ void TestSectionReader::tablesFromText_data()
                        u"2: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
     QTest::newRow("suffix without items")
         << u"=だれが\r\n@が\r\n*****\r\n"_s
-        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=だれが suffix=が used=-1 count=0 cells=[データがありません]"_s};
+        << QStringList{u"sections 1, MaxItems 1"_s,
+                       u"1: title=だれが suffix=が used=-1 count=0 cells=[データがありません]"_s};
     QTest::newRow("near terminators are items")
         << u"******\r\n *****\r\n***** \r\n*****"_s
         << QStringList{u"sections 1, MaxItems 4"_s,
@@ -160,14 +161,13 @@ void TestSectionReader::tablesFromText_data()
     QTest::newRow("line end at the end adds no line") << u"a\r\nb\r\n"_s << twoItems;
     QTest::newRow("lone lf at the end adds no line") << u"a\nb\n"_s << twoItems;
     QTest::newRow("lone cr at the end adds no line") << u"a\rb\r"_s << twoItems;
-    QTest::newRow("mixed")
-        << u"a\r\nb\rc\nd\n\r=t\r\r\n*****\n"_s
-        << QStringList{u"sections 1, MaxItems 5"_s, u"1: title=t suffix= used=-1 count=4 cells=[a|b|c|d|*****]"_s};
-    QTest::newRow("lf cr is two line ends")
-        << u"a\n\rb"_s << twoItems;
-    QTest::newRow("only line ends")
-        << u"\r\n\n\r"_s
-        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
+    QTest::newRow("mixed") << u"a\r\nb\rc\nd\n\r=t\r\r\n*****\n"_s
+                           << QStringList{u"sections 1, MaxItems 5"_s,
+                                          u"1: title=t suffix= used=-1 count=4 cells=[a|b|c|d|*****]"_s};
+    QTest::newRow("lf cr is two line ends") << u"a\n\rb"_s << twoItems;
+    QTest::newRow("only line ends") << u"\r\n\n\r"_s
+                                    << QStringList{u"sections 1, MaxItems 1"_s,
+                                                   u"1: title= suffix= used=-1 count=0 cells=[データがありません]"_s};
     QTest::newRow("terminator with lone lf ends the section")
         << u"a\n*****\nb\n"_s
         << QStringList{u"sections 2, MaxItems 2"_s, u"1: title= suffix= used=-1 count=1 cells=[a|*****]"_s,
@@ -191,7 +191,8 @@ void TestSectionReader::encodings_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString text = u"=いつ\r\n①\r\n～\r\n*****\r\n"_s;
-    const QStringList tables{u"sections 1, MaxItems 3"_s, u"1: title=いつ suffix= used=-1 count=2 cells=[①|～|*****]"_s};
+    const QStringList tables{u"sections 1, MaxItems 3"_s,
+                             u"1: title=いつ suffix= used=-1 count=2 cells=[①|～|*****]"_s};
 
     QTest::newRow("utf-8") << encoded(QStringConverter::Utf8, text) << TextEncoding::Utf8 << tables;
     // The mark must go, or the title line would begin with it and be an item.
@@ -199,12 +200,12 @@ void TestSectionReader::encodings_data()
         << QByteArray("\xEF\xBB\xBF") + encoded(QStringConverter::Utf8, text) << TextEncoding::Utf8 << tables;
     QTest::newRow("utf-16 little endian")
         << QByteArray("\xFF\xFE") + encoded(QStringConverter::Utf16LE, text) << TextEncoding::Utf16LE << tables;
-    QTest::newRow("utf-16 big endian")
-        << QByteArray("\xFE\xFF") + encoded(QStringConverter::Utf16BE, text) << TextEncoding::Utf16BE << tables;
+    QTest::newRow("utf-16 big endian") << QByteArray("\xFE\xFF") + encoded(QStringConverter::Utf16BE, text)
+                                       << TextEncoding::Utf16BE << tables;
     // ① exists only in the Windows form of Shift_JIS; 表 ends in the byte of a
     // backslash; ～ is U+FF5E there, not the wave dash of plain JIS.
-    QTest::newRow("shift_jis")
-        << QByteArray("=\x82\xA2\x82\xC2\r\n\x87\x40\r\n\x81\x60\r\n*****\r\n") << TextEncoding::ShiftJis << tables;
+    QTest::newRow("shift_jis") << QByteArray("=\x82\xA2\x82\xC2\r\n\x87\x40\r\n\x81\x60\r\n*****\r\n")
+                               << TextEncoding::ShiftJis << tables;
     QTest::newRow("shift_jis trail byte is no backslash")
         << QByteArray("=\x95\x5C\r\n\x95\x5C\\\r\n") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=表 suffix= used=-1 count=1 cells=[表\\|]"_s};
@@ -216,7 +217,8 @@ void TestSectionReader::encodings_data()
     // A letter across the first few kilobytes must not look like broken UTF-8.
     QTest::newRow("utf-8 letter across the first 4096 bytes")
         << QByteArray(4095, 'b') + encoded(QStringConverter::Utf8, u"あ"_s) << TextEncoding::Utf8
-        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[%1あ|]"_s.arg(QString(4095, u'b'))};
+        << QStringList{u"sections 1, MaxItems 1"_s,
+                       u"1: title= suffix= used=-1 count=1 cells=[%1あ|]"_s.arg(QString(4095, u'b'))};
     QTest::newRow("utf-8 cut inside its last letter is shift_jis")
         << QByteArray("abc\xE3\x81") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[abc縺|]"_s};
@@ -305,21 +307,19 @@ void TestSectionReader::limits_data()
 
     const QString section = u"x\r\n*****\r\n"_s;
     QTest::newRow("256 sections") << repeated(section, 256) << true << 256 << 1 << 2 << u"x"_s << QStringList();
-    QTest::newRow("a 257th section")
-        << repeated(section, 256) + u"y"_s << false << 0 << 0 << 0 << QString() << QStringList{u"257"_s, u"513"_s};
+    QTest::newRow("a 257th section") << repeated(section, 256) + u"y"_s << false << 0 << 0 << 0 << QString()
+                                     << QStringList{u"257"_s, u"513"_s};
     QTest::newRow("an empty line behind the 256th section")
         << repeated(section, 256) + u"\r\n"_s << false << 0 << 0 << 0 << QString() << QStringList{u"257"_s};
-    QTest::newRow("32766 items and a terminator")
-        << section + itemLines(32766) + u"*****\r\n"_s << true << 2 << 32766 << 32767 << u"項目32766"_s << QStringList();
+    QTest::newRow("32766 items and a terminator") << section + itemLines(32766) + u"*****\r\n"_s << true << 2 << 32766
+                                                  << 32767 << u"項目32766"_s << QStringList();
     QTest::newRow("32767 items at the end of the file")
         << section + itemLines(32767) << true << 2 << 32767 << 32767 << u"項目32767"_s << QStringList();
     // Section 2 begins on line 3, so its 32767 items fill lines 3 to 32769.
-    QTest::newRow("32767 items and a terminator")
-        << section + itemLines(32767) + u"*****\r\n"_s << false << 0 << 0 << 0 << QString()
-        << QStringList{u"2 番目"_s, u"32767"_s, u"32770"_s};
-    QTest::newRow("32767 items and a comment")
-        << section + itemLines(32767) + u";\r\n"_s << false << 0 << 0 << 0 << QString()
-        << QStringList{u"2 番目"_s, u"32770"_s};
+    QTest::newRow("32767 items and a terminator") << section + itemLines(32767) + u"*****\r\n"_s << false << 0 << 0 << 0
+                                                  << QString() << QStringList{u"2 番目"_s, u"32767"_s, u"32770"_s};
+    QTest::newRow("32767 items and a comment") << section + itemLines(32767) + u";\r\n"_s << false << 0 << 0 << 0
+                                               << QString() << QStringList{u"2 番目"_s, u"32770"_s};
 }
 
 void TestSectionReader::limits()

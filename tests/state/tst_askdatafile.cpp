@@ -93,13 +93,15 @@ void tst_AskDataFile::askDataFile_data()
     QTest::addColumn<bool>("save");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("load an existing file") << u"LOAD"_s << u"{app}sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
+    QTest::newRow("load an existing file")
+        << u"LOAD"_s << u"{app}sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
     QTest::newRow("mode in lower case") << u"load"_s << u"{app}sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
     QTest::newRow("mode in mixed case") << u"Load"_s << u"{app}sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
     QTest::newRow("Cancel") << u"LOAD"_s << u""_s << true << false << u""_s;
     QTest::newRow("typed name of a missing file") << u"LOAD"_s << u"{app}missing.DAT"_s << true << false << u""_s;
     QTest::newRow("a folder") << u"LOAD"_s << u"{app}folder"_s << true << false << u""_s;
-    QTest::newRow("bare name looked for in AppDir") << u"LOAD"_s << u"sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
+    QTest::newRow("bare name looked for in AppDir")
+        << u"LOAD"_s << u"sample.DAT"_s << true << false << u"{app}sample.DAT"_s;
     QTest::newRow("save a new file") << u"SAVE"_s << u"{app}new.DAT"_s << true << true << u"{app}new.DAT"_s;
     QTest::newRow("save in lower case") << u"save"_s << u"{app}new.DAT"_s << true << true << u"{app}new.DAT"_s;
     QTest::newRow("save given back as chosen") << u"Save"_s << u"new.DAT"_s << true << true << u"new.DAT"_s;
@@ -152,10 +154,8 @@ void tst_AskDataFile::nameFilters_data()
         << u"音楽|*.MP3;*.wav"_s << unixStyle << QStringList{u"音楽 (*.[Mm][Pp]3 *.[Ww][Aa][Vv])"_s};
     QTest::newRow("sets left as written")
         << u"Logs|LOG[0-9].txt"_s << unixStyle << QStringList{u"Logs (LOG[0-9].txt)"_s};
-    QTest::newRow("description without pattern dropped")
-        << u"A|*.A|B"_s << windowsStyle << QStringList{u"A (*.A)"_s};
-    QTest::newRow("empty pattern dropped")
-        << u"A||B|*.B"_s << windowsStyle << QStringList{u"B (*.B)"_s};
+    QTest::newRow("description without pattern dropped") << u"A|*.A|B"_s << windowsStyle << QStringList{u"A (*.A)"_s};
+    QTest::newRow("empty pattern dropped") << u"A||B|*.B"_s << windowsStyle << QStringList{u"B (*.B)"_s};
 }
 
 void tst_AskDataFile::nameFilters()

@@ -77,17 +77,14 @@ void tst_CommandLine::windowsCommandLine_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("quoted program and path")
-        << u"\"C:\\Program Files\\Porukano\\porukano.exe\" \"C:\\データ\\a.DAT\""_s
-        << u"\"C:\\データ\\a.DAT\""_s << u"C:\\データ\\a.DAT"_s;
+    QTest::newRow("quoted program and path") << u"\"C:\\Program Files\\Porukano\\porukano.exe\" \"C:\\データ\\a.DAT\""_s
+                                             << u"\"C:\\データ\\a.DAT\""_s << u"C:\\データ\\a.DAT"_s;
     QTest::newRow("quotes in the program's name are not the path's")
         << u"\"C:\\Games\\porukano.exe\""_s << u""_s << u""_s;
-    QTest::newRow("plain program name")
-        << u"porukano.exe -x \"a.DAT\""_s << u"-x \"a.DAT\""_s << u"a.DAT"_s;
+    QTest::newRow("plain program name") << u"porukano.exe -x \"a.DAT\""_s << u"-x \"a.DAT\""_s << u"a.DAT"_s;
     QTest::newRow("tabs and blanks after the name") << u"porukano.exe\t  \"a.DAT\""_s << u"\"a.DAT\""_s << u"a.DAT"_s;
     QTest::newRow("program only") << u"porukano.exe"_s << u""_s << u""_s;
-    QTest::newRow("unclosed quote around the program")
-        << u"\"C:\\Games\\porukano.exe a.DAT"_s << u""_s << u""_s;
+    QTest::newRow("unclosed quote around the program") << u"\"C:\\Games\\porukano.exe a.DAT"_s << u""_s << u""_s;
 }
 
 void tst_CommandLine::windowsCommandLine()

@@ -89,13 +89,12 @@ void tst_FindFile::initTestCase()
 
 void tst_FindFile::findFile_data()
 {
-    QTest::addColumn<QString>("path");     // {app} is AppDir, {root} the folder above it
+    QTest::addColumn<QString>("path"); // {app} is AppDir, {root} the folder above it
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("rewritten"); // the caller's variable afterwards
 
     QTest::newRow("empty text") << u""_s << u""_s << u""_s;
-    QTest::newRow("bare name completed with AppDir")
-        << u"sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
+    QTest::newRow("bare name completed with AppDir") << u"sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
     QTest::newRow("Japanese name with a blank")
         << u"サンプル データ.DAT"_s << u"{app}サンプル データ.DAT"_s << u"{app}サンプル データ.DAT"_s;
     QTest::newRow("absolute path") << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
@@ -114,20 +113,16 @@ void tst_FindFile::findFile_data()
     QTest::newRow("link to a directory") << u"dirlink.DAT"_s << u""_s << u"{app}dirlink.DAT"_s;
     QTest::newRow("file that is named with a star")
         << u"{root}/wild/*.DAT"_s << u"{root}/wild/*.DAT"_s << u"{root}/wild/*.DAT"_s;
-    QTest::newRow("star that would match another file")
-        << u"{root}/tame/*.DAT"_s << u""_s << u"{root}/tame/*.DAT"_s;
+    QTest::newRow("star that would match another file") << u"{root}/tame/*.DAT"_s << u""_s << u"{root}/tame/*.DAT"_s;
     QTest::newRow("question mark that would match another file")
         << u"{root}/tame/?.DAT"_s << u""_s << u"{root}/tame/?.DAT"_s;
-    QTest::newRow("a file above AppDir")
-        << u"../outside.DAT"_s << u"{app}../outside.DAT"_s << u"{app}../outside.DAT"_s;
+    QTest::newRow("a file above AppDir") << u"../outside.DAT"_s << u"{app}../outside.DAT"_s << u"{app}../outside.DAT"_s;
     QTest::newRow("second run with AppDir twice")
         << u"../retry.DAT"_s << u"{app}{app}../retry.DAT"_s << u"{app}{app}../retry.DAT"_s;
-    QTest::newRow("second run finds nothing either")
-        << u"../nowhere.DAT"_s << u""_s << u"{app}{app}../nowhere.DAT"_s;
+    QTest::newRow("second run finds nothing either") << u"../nowhere.DAT"_s << u""_s << u"{app}{app}../nowhere.DAT"_s;
     QTest::newRow("absolute path climbing through a missing folder")
         << u"{root}/none/../outside.DAT"_s << u""_s << u"{app}{root}/none/../outside.DAT"_s;
-    QTest::newRow("no second run for a directory")
-        << u"../app/folder.DAT"_s << u""_s << u"{app}../app/folder.DAT"_s;
+    QTest::newRow("no second run for a directory") << u"../app/folder.DAT"_s << u""_s << u"{app}../app/folder.DAT"_s;
     QTest::newRow("drive letter is a name here")
         << u"C:\\DATA\\sample.DAT"_s << u""_s << u"{app}C:\\DATA\\sample.DAT"_s;
 }

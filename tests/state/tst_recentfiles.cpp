@@ -141,40 +141,39 @@ void tst_RecentFiles::oldFileChenge_data()
     const QString d = u"/home/p/データ D.DAT"_s;
     const QString none;
 
-    QTest::newRow("first file ever")
-        << QStringList{none, none, none} << a << QStringList{a, none, none}
-        << QStringList{u"show 3"_s, u"show 4"_s, u"caption 4 "_s + a} << QList<int>{3, 4};
+    QTest::newRow("first file ever") << QStringList{none, none, none} << a << QStringList{a, none, none}
+                                     << QStringList{u"show 3"_s, u"show 4"_s, u"caption 4 "_s + a} << QList<int>{3, 4};
     QTest::newRow("A again changes nothing")
         << QStringList{a, b, c} << a << QStringList{a, b, c} << QStringList{} << QList<int>{3, 4, 5, 6};
     QTest::newRow("B moves up, only two captions touched")
-        << QStringList{a, b, c} << b << QStringList{b, a, c}
-        << QStringList{u"caption 4 "_s + b, u"caption 5 "_s + a} << QList<int>{3, 4, 5, 6};
+        << QStringList{a, b, c} << b << QStringList{b, a, c} << QStringList{u"caption 4 "_s + b, u"caption 5 "_s + a}
+        << QList<int>{3, 4, 5, 6};
     QTest::newRow("C comes back to the top")
         << QStringList{a, b, c} << c << QStringList{c, a, b}
         << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a, u"show 5"_s,
-                       u"show 3"_s, u"show 4"_s, u"caption 4 "_s + c}
+                       u"show 3"_s,         u"show 4"_s, u"caption 4 "_s + c}
         << QList<int>{3, 4, 5, 6};
-    QTest::newRow("new D pushes C out")
-        << QStringList{a, b, c} << d << QStringList{d, a, b}
-        << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a, u"show 5"_s,
-                       u"show 3"_s, u"show 4"_s, u"caption 4 "_s + d}
-        << QList<int>{3, 4, 5, 6};
+    QTest::newRow("new D pushes C out") << QStringList{a, b, c} << d << QStringList{d, a, b}
+                                        << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a,
+                                                       u"show 5"_s,         u"show 3"_s, u"show 4"_s,
+                                                       u"caption 4 "_s + d}
+                                        << QList<int>{3, 4, 5, 6};
     QTest::newRow("D after A, B and an empty slot shows item 6")
         << QStringList{a, b, none} << d << QStringList{d, a, b}
         << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a, u"show 5"_s,
-                       u"show 3"_s, u"show 4"_s, u"caption 4 "_s + d}
+                       u"show 3"_s,         u"show 4"_s, u"caption 4 "_s + d}
         << QList<int>{3, 4, 5, 6};
     QTest::newRow("D after A, a gap and C fills the gap")
         << QStringList{a, none, c} << d << QStringList{d, a, c}
         << QStringList{u"caption 5 "_s + a, u"show 5"_s, u"show 3"_s, u"show 4"_s, u"caption 4 "_s + d}
         << QList<int>{3, 4, 5, 6};
-    QTest::newRow("B with slot 3 empty")
-        << QStringList{a, b, none} << b << QStringList{b, a, none}
-        << QStringList{u"caption 4 "_s + b, u"caption 5 "_s + a} << QList<int>{3, 4, 5};
+    QTest::newRow("B with slot 3 empty") << QStringList{a, b, none} << b << QStringList{b, a, none}
+                                         << QStringList{u"caption 4 "_s + b, u"caption 5 "_s + a}
+                                         << QList<int>{3, 4, 5};
     QTest::newRow("other letter case is another entry")
         << QStringList{a, b, c} << u"/home/p/a.dat"_s << QStringList{u"/home/p/a.dat"_s, a, b}
-        << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a, u"show 5"_s,
-                       u"show 3"_s, u"show 4"_s, u"caption 4 /home/p/a.dat"_s}
+        << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a,         u"show 5"_s,
+                       u"show 3"_s,         u"show 4"_s, u"caption 4 /home/p/a.dat"_s}
         << QList<int>{3, 4, 5, 6};
     QTest::newRow("ampersand kept as it is")
         << QStringList{none, none, none} << u"/d/a&b.DAT"_s << QStringList{u"/d/a&b.DAT"_s, none, none}
@@ -218,14 +217,12 @@ void tst_RecentFiles::runOfChoicesKeepsMenuInStep()
     recent.load(MemoryStore());
     recent.fillMenu();
 
-    const QStringList choices{u"/a.DAT"_s, u"/b.DAT"_s, u"/a.DAT"_s, u"/c.DAT"_s, u"/d.DAT"_s, u"/b.DAT"_s, u"/b.DAT"_s};
+    const QStringList choices{u"/a.DAT"_s, u"/b.DAT"_s, u"/a.DAT"_s, u"/c.DAT"_s,
+                              u"/d.DAT"_s, u"/b.DAT"_s, u"/b.DAT"_s};
     const QList<QStringList> lists{
-        {u"/a.DAT"_s, QString(), QString()},
-        {u"/b.DAT"_s, u"/a.DAT"_s, QString()},
-        {u"/a.DAT"_s, u"/b.DAT"_s, QString()},
-        {u"/c.DAT"_s, u"/a.DAT"_s, u"/b.DAT"_s},
-        {u"/d.DAT"_s, u"/c.DAT"_s, u"/a.DAT"_s},
-        {u"/b.DAT"_s, u"/d.DAT"_s, u"/c.DAT"_s},
+        {u"/a.DAT"_s, QString(), QString()},     {u"/b.DAT"_s, u"/a.DAT"_s, QString()},
+        {u"/a.DAT"_s, u"/b.DAT"_s, QString()},   {u"/c.DAT"_s, u"/a.DAT"_s, u"/b.DAT"_s},
+        {u"/d.DAT"_s, u"/c.DAT"_s, u"/a.DAT"_s}, {u"/b.DAT"_s, u"/d.DAT"_s, u"/c.DAT"_s},
         {u"/b.DAT"_s, u"/d.DAT"_s, u"/c.DAT"_s},
     };
     QSet<int> seen;

@@ -201,14 +201,15 @@ void tst_SettingsStore::readGivesStoredTextOrDefault_data()
 {
     QTest::addColumn<QByteArray>("file"); // null: no file at all
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");    // what ReadRegValue gives with the default "<default>"
-    QTest::addColumn<int>("number");      // what the number read gives with the setting's default
+    QTest::addColumn<QString>("text"); // what ReadRegValue gives with the default "<default>"
+    QTest::addColumn<int>("number");   // what the number read gives with the setting's default
 
     const QString dflt = u"<default>"_s;
     QTest::newRow("no file") << QByteArray() << u"StopMode"_s << dflt << 1;
     QTest::newRow("no such value") << QByteArray("[General]\nStopCount=\" 5\"\n") << u"StopMode"_s << dflt << 1;
     QTest::newRow("stop mode off") << QByteArray("[General]\nStopMode=\" 0\"\n") << u"StopMode"_s << u" 0"_s << 0;
-    QTest::newRow("run-on as written") << QByteArray("[General]\nStopCount=\" 20\"\n") << u"StopCount"_s << u" 20"_s << 20;
+    QTest::newRow("run-on as written") << QByteArray("[General]\nStopCount=\" 20\"\n") << u"StopCount"_s << u" 20"_s
+                                       << 20;
     QTest::newRow("digits edited by hand") << QByteArray("[General]\nStopCount=7\n") << u"StopCount"_s << u"7"_s << 7;
     QTest::newRow("negative") << QByteArray("[General]\nStopMode=-3\n") << u"StopMode"_s << u"-3"_s << -3;
     QTest::newRow("key before any section") << QByteArray("StopCount=\" 4\"\n") << u"StopCount"_s << u" 4"_s << 4;
@@ -217,11 +218,14 @@ void tst_SettingsStore::readGivesStoredTextOrDefault_data()
     QTest::newRow("bytes") << QByteArray("[General]\nStopCount=@ByteArray( 3)\n") << u"StopCount"_s << dflt << 0;
     QTest::newRow("size") << QByteArray("[General]\nStopMode=@Size(1 2)\n") << u"StopMode"_s << dflt << 1;
     QTest::newRow("letters") << QByteArray("[General]\nStopMode=on\n") << u"StopMode"_s << u"on"_s << 1;
-    QTest::newRow("out of range") << QByteArray("[General]\nStopCount=\" 40000\"\n") << u"StopCount"_s << u" 40000"_s << 0;
+    QTest::newRow("out of range") << QByteArray("[General]\nStopCount=\" 40000\"\n") << u"StopCount"_s << u" 40000"_s
+                                  << 0;
     QTest::newRow("fraction") << QByteArray("[General]\nStopCount=2.5\n") << u"StopCount"_s << u"2.5"_s << 0;
     QTest::newRow("empty text") << QByteArray("[General]\nStopMode=\n") << u"StopMode"_s << QString() << 1;
-    QTest::newRow("quoted path with comma") << QByteArray("[General]\nOldFile1=\"/d/a,b.DAT\"\n") << u"OldFile1"_s << u"/d/a,b.DAT"_s << 0;
-    QTest::newRow("unquoted path with comma") << QByteArray("[General]\nOldFile1=/d/a,b.DAT\n") << u"OldFile1"_s << dflt << 0;
+    QTest::newRow("quoted path with comma")
+        << QByteArray("[General]\nOldFile1=\"/d/a,b.DAT\"\n") << u"OldFile1"_s << u"/d/a,b.DAT"_s << 0;
+    QTest::newRow("unquoted path with comma")
+        << QByteArray("[General]\nOldFile1=/d/a,b.DAT\n") << u"OldFile1"_s << dflt << 0;
     QTest::newRow("other section") << QByteArray("[Other]\nStopMode=\" 0\"\n") << u"StopMode"_s << dflt << 1;
 }
 
@@ -301,8 +305,8 @@ void tst_SettingsStore::firstCloseWritesFiveValues()
     QVERIFY(writeNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault));
 
     const QByteArray bytes = readBytes(path);
-    QCOMPARE(lines(bytes), (QSet<QByteArray>{"[General]", "OldFile1=", "OldFile2=", "OldFile3=",
-                                              "StopMode=\" 1\"", "StopCount=\" 0\""}));
+    QCOMPARE(lines(bytes), (QSet<QByteArray>{"[General]", "OldFile1=", "OldFile2=", "OldFile3=", "StopMode=\" 1\"",
+                                             "StopCount=\" 0\""}));
     // Nothing but the file itself is left beside it.
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
 

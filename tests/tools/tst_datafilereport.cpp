@@ -86,11 +86,12 @@ void TestDataFileReport::warnings_data()
 
     QFile mistakes(QDir(qEnvironmentVariable("PORUKANO_TEST_DATA")).filePath(u"tools/authoring-mistakes.dat"_s));
     QVERIFY(mistakes.open(QIODevice::ReadOnly));
-    QTest::newRow("authoring mistakes")
-        << mistakes.readAll()
-        << QStringList{u"NoTitle 2"_s,        u"NoItems 3"_s,         u"NeverDealt 5 x2"_s,
-                       u"BlankedTerminator 1.2"_s, u"WideKind 2.1"_s, u"BlankedMarker 2.2"_s,
-                       u"WideMarker 2.3"_s,   u"BlankBeforeKind 2.5"_s, u"WideTerminator 4.2"_s};
+    QTest::newRow("authoring mistakes") << mistakes.readAll()
+                                        << QStringList{u"NoTitle 2"_s,         u"NoItems 3"_s,
+                                                       u"NeverDealt 5 x2"_s,   u"BlankedTerminator 1.2"_s,
+                                                       u"WideKind 2.1"_s,      u"BlankedMarker 2.2"_s,
+                                                       u"WideMarker 2.3"_s,    u"BlankBeforeKind 2.5"_s,
+                                                       u"WideTerminator 4.2"_s};
     QTest::newRow("a clean file") << fourSections().toUtf8() << QStringList();
 
     QString many = u"=いつ\n"_s + u" *****\n"_s.repeated(DataFileReport::MaxItemWarnings + 10) + u"*****\n"_s;
@@ -145,7 +146,8 @@ void TestDataFileReport::controlCharactersArePrintedVisibly()
     QVERIFY(dir.isValid());
     QFile file(dir.filePath(u"escape\x1b[2J.dat"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("=\x1b[31m\xe8\xb5\xa4\n@\x07\n\x1b]0;title\x07\n \x1b *****\n\xe2\x80\xae" "abc\n*****\n");
+    file.write("=\x1b[31m\xe8\xb5\xa4\n@\x07\n\x1b]0;title\x07\n \x1b *****\n\xe2\x80\xae"
+               "abc\n*****\n");
     file.write(fourSections().toUtf8());
     file.close();
 

@@ -178,14 +178,13 @@ void TestPorukanoCheck::arguments_data()
     QTest::newRow("only --json") << QStringList{u"--json"_s} << 2 << QString() << u"ファイルを指定"_s;
     QTest::newRow("two files") << QStringList{u"worked-example.dat"_s, u"three-sections.dat"_s} << 2 << QString()
                                << u"1 つだけ"_s;
-    QTest::newRow("unknown option") << QStringList{u"--jsn"_s, u"worked-example.dat"_s} << 2 << QString()
-                                    << u"--jsn"_s;
+    QTest::newRow("unknown option") << QStringList{u"--jsn"_s, u"worked-example.dat"_s} << 2 << QString() << u"--jsn"_s;
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"--json"_s << QString();
     QTest::newRow("short help") << QStringList{u"-h"_s} << 0 << u"終了コード"_s << QString();
     QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"porukano-check 1.03\n"_s << QString();
     // After "--" even a name that looks like an option is a file.
-    QTest::newRow("file named like an option") << QStringList{u"--json"_s, u"--"_s, u"--help"_s} << 1
-                                               << u"\"file\": \"--help\""_s << QString();
+    QTest::newRow("file named like an option")
+        << QStringList{u"--json"_s, u"--"_s, u"--help"_s} << 1 << u"\"file\": \"--help\""_s << QString();
 }
 
 void TestPorukanoCheck::arguments()

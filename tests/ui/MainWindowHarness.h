@@ -7,8 +7,8 @@
 #include "DataFileChooser.h"
 #include "HelpLauncher.h"
 #include "MainWindow.h"
-#include "RecordingPresenter.h"
 #include "RandomSource.h"
+#include "RecordingPresenter.h"
 #include "ValueStore.h"
 
 #include <QDir>

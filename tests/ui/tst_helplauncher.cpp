@@ -83,8 +83,8 @@ void TestHelpLauncher::startsTheViewerWithTheCommand_data()
     QTest::newRow("contents, bare name") << false << bare << QStringList{u"--context"_s, u"1"_s, u"--"_s, bare};
     QTest::newRow("finder, full path") << true << full << QStringList{u"--finder"_s, u"--"_s, full};
     QTest::newRow("finder, bare name") << true << bare << QStringList{u"--finder"_s, u"--"_s, bare};
-    QTest::newRow("spaces and Japanese kept whole") << false << spaced
-                                                    << QStringList{u"--context"_s, u"1"_s, u"--"_s, spaced};
+    QTest::newRow("spaces and Japanese kept whole")
+        << false << spaced << QStringList{u"--context"_s, u"1"_s, u"--"_s, spaced};
     QTest::newRow("leading dash is not an option") << true << dashed << QStringList{u"--finder"_s, u"--"_s, dashed};
 }
 

@@ -121,8 +121,7 @@ void tst_MainWindow::startupState()
     QVERIFY(w.windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(w.windowIcon().availableSizes().contains(QSize(32, 32)));
     // The five values are read in their order, nothing is written.
-    QCOMPARE(h.store.reads, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s,
-                                         u"StopCount"_s}));
+    QCOMPARE(h.store.reads, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s}));
     QVERIFY(h.store.writes.isEmpty());
     QCOMPARE(w.values().stopMode, 1);
     QCOMPARE(w.values().stopCount, 0);
@@ -243,8 +242,8 @@ void tst_MainWindow::instantGameWithF2()
     QTest::keyClick(&w, Qt::Key_F2);
 
     const QStringList titles = {u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
-    const QList<QStringList> items = {{u"朝"_s, u"夜"_s}, {u"駅で"_s, u"公園で"_s}, {u"猫が"_s, u"犬が"_s},
-                                      {u"走った"_s, u"寝た"_s}};
+    const QList<QStringList> items = {
+        {u"朝"_s, u"夜"_s}, {u"駅で"_s, u"公園で"_s}, {u"猫が"_s, u"犬が"_s}, {u"走った"_s, u"寝た"_s}};
     for (int r = 0; r < 4; ++r) {
         QCOMPARE(cell(w, 1, r)->cellText(), titles[r]);
         QVERIFY2(items[r].contains(cell(w, 2, r)->cellText()), qPrintable(cell(w, 2, r)->cellText()));
@@ -382,8 +381,8 @@ void tst_MainWindow::dataFileTextStaysPlain()
     Harness h;
     h.store.values.insert(u"StopMode"_s, u" 0"_s);
     const QString folder = u"R&D [*] <i>x</i>/"_s;
-    const QString path = h.writeFile(folder + u"m.dat"_s,
-                                     u"=<b>bold</b>\n<img src=\"x.png\">\n*****\n=&amp;\n&x\n*****\n=c\nc\n*****\n=d\nd\n"_s);
+    const QString path = h.writeFile(
+        folder + u"m.dat"_s, u"=<b>bold</b>\n<img src=\"x.png\">\n*****\n=&amp;\n&x\n*****\n=c\nc\n*****\n=d\nd\n"_s);
     h.chooser.answers = {path};
     MainWindow &w = h.open();
     showActive(w);
@@ -430,8 +429,7 @@ void tst_MainWindow::closeWritesSettingsOnce()
     QVERIFY(w.close());
 
     QCOMPARE(unloaded.size(), 1);
-    QCOMPARE(h.store.writes, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s,
-                                          u"StopCount"_s}));
+    QCOMPARE(h.store.writes, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s}));
     QCOMPARE(h.store.values.value(u"OldFile1"_s), h.args.constFirst());
     QCOMPARE(h.store.values.value(u"OldFile2"_s), QString());
     QCOMPARE(h.store.values.value(u"StopMode"_s), u" 1"_s);

@@ -96,7 +96,7 @@ public:
         return QTest::qWaitForWindowActive(dialog.get());
     }
 
-    template<typename T>
+    template <typename T>
     T *child(const QString &name) const
     {
         return dialog->findChild<T *>(name);
@@ -222,19 +222,15 @@ void TestSettingDialog::controls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("twipsGeometry");
 
-    QTest::newRow("frame") << u"Frame1"_s << u"Setting"_s << u"ストップボタンの設定"_s
-                           << QRect(120, 120, 2775, 1635);
-    QTest::newRow("check box") << u"Check1"_s << u"Frame1"_s << u"自分でストップする"_s
-                               << QRect(180, 300, 2475, 315);
-    QTest::newRow("label above the count") << u"Label1"_s << u"Frame1"_s
-                                           << u"ボタンを押してからの遊びの秒数"_s
-                                           << QRect(180, 660, 2535, 495);
+    QTest::newRow("frame") << u"Frame1"_s << u"Setting"_s << u"ストップボタンの設定"_s << QRect(120, 120, 2775, 1635);
+    QTest::newRow("check box") << u"Check1"_s << u"Frame1"_s << u"自分でストップする"_s << QRect(180, 300, 2475, 315);
+    QTest::newRow("label above the count")
+        << u"Label1"_s << u"Frame1"_s << u"ボタンを押してからの遊びの秒数"_s << QRect(180, 660, 2535, 495);
     QTest::newRow("count box") << u"Text1"_s << u"Frame1"_s << u"5"_s << QRect(960, 900, 555, 270);
-    QTest::newRow("label after the count") << u"Label2"_s << u"Frame1"_s << u"秒後止める"_s
-                                           << QRect(1500, 900, 1155, 255);
+    QTest::newRow("label after the count")
+        << u"Label2"_s << u"Frame1"_s << u"秒後止める"_s << QRect(1500, 900, 1155, 255);
     QTest::newRow("OK") << u"Command1"_s << u"Setting"_s << u"ＯＫ"_s << QRect(180, 1920, 1215, 435);
-    QTest::newRow("Cancel") << u"Command2"_s << u"Setting"_s << u"Ｃａｎｃｅｌ"_s
-                            << QRect(1680, 1920, 1215, 435);
+    QTest::newRow("Cancel") << u"Command2"_s << u"Setting"_s << u"Ｃａｎｃｅｌ"_s << QRect(1680, 1920, 1215, 435);
 }
 
 void TestSettingDialog::controls()
@@ -248,8 +244,8 @@ void TestSettingDialog::controls()
     const QWidget *widget = opened.child<QWidget>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(), twipsRect(twipsGeometry.x(), twipsGeometry.y(),
-                                           twipsGeometry.width(), twipsGeometry.height()));
+    QCOMPARE(widget->geometry(),
+             twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(), twipsGeometry.height()));
 
     QString shown;
     if (const auto *frame = qobject_cast<const QGroupBox *>(widget))
@@ -288,8 +284,8 @@ void TestSettingDialog::textsFit()
     QCOMPARE(layout.lineCount(), 2);
     // The ink of the second line stays inside the label, descenders too.
     const QTextLine second = layout.lineAt(1);
-    const QRect ink = label1->fontMetrics().tightBoundingRect(
-        label1->text().mid(second.textStart(), second.textLength()));
+    const QRect ink =
+        label1->fontMetrics().tightBoundingRect(label1->text().mid(second.textStart(), second.textLength()));
     QVERIFY(second.y() + second.ascent() + ink.bottom() < label1->contentsRect().height());
     QVERIFY(label1->x() + second.naturalTextWidth() <= box->x());
     QVERIFY(qAbs(label1->y() + second.y() - box->y()) <= 2);
@@ -369,8 +365,7 @@ void TestSettingDialog::load()
 
     Opened opened(stopMode, stopCount);
     QCOMPARE(opened.checkBox()->isChecked(), ticked);
-    for (const QWidget *widget : {static_cast<QWidget *>(opened.label1()),
-                                  static_cast<QWidget *>(opened.box()),
+    for (const QWidget *widget : {static_cast<QWidget *>(opened.label1()), static_cast<QWidget *>(opened.box()),
                                   static_cast<QWidget *>(opened.label2())})
         QCOMPARE(widget->isEnabled(), ticked);
     QCOMPARE(opened.box()->text(), text);
@@ -415,33 +410,31 @@ void TestSettingDialog::typing_data()
     const QString digit = notADigit();
 
     QTest::newRow("2 then 5 goes past 20 and back to 2")
-        << QStringList{u"Backspace"_s, u"2"_s, u"5"_s} << QStringList{range} << QStringList{u"25"_s}
-        << u"2"_s << 2;
+        << QStringList{u"Backspace"_s, u"2"_s, u"5"_s} << QStringList{range} << QStringList{u"25"_s} << u"2"_s << 2;
     QTest::newRow("21 is just past the range")
-        << QStringList{u"Backspace"_s, u"2"_s, u"1"_s} << QStringList{range} << QStringList{u"21"_s}
-        << u"2"_s << 2;
-    QTest::newRow("0 2 0 is 20") << QStringList{u"Backspace"_s, u"0"_s, u"2"_s, u"0"_s}
-                                 << QStringList() << QStringList() << u"020"_s << 20;
-    QTest::newRow("0 is the bottom") << QStringList{u"Backspace"_s, u"0"_s} << QStringList()
-                                     << QStringList() << u"0"_s << 0;
+        << QStringList{u"Backspace"_s, u"2"_s, u"1"_s} << QStringList{range} << QStringList{u"21"_s} << u"2"_s << 2;
+    QTest::newRow("0 2 0 is 20") << QStringList{u"Backspace"_s, u"0"_s, u"2"_s, u"0"_s} << QStringList()
+                                 << QStringList() << u"020"_s << 20;
+    QTest::newRow("0 is the bottom") << QStringList{u"Backspace"_s, u"0"_s} << QStringList() << QStringList() << u"0"_s
+                                     << 0;
     QTest::newRow("a letter is refused unseen")
         << QStringList{u"A"_s} << QStringList{digit} << QStringList{u"7"_s} << u"7"_s << 7;
     QTest::newRow("signs, point and blank are refused")
-        << QStringList{u"-"_s, u"+"_s, u"."_s, u"Space"_s} << QStringList(4, digit)
-        << QStringList(4, u"7"_s) << u"7"_s << 7;
-    QTest::newRow("an emptied box keeps the count") << QStringList{u"Backspace"_s} << QStringList()
-                                                    << QStringList() << QString() << 7;
+        << QStringList{u"-"_s, u"+"_s, u"."_s, u"Space"_s} << QStringList(4, digit) << QStringList(4, u"7"_s) << u"7"_s
+        << 7;
+    QTest::newRow("an emptied box keeps the count")
+        << QStringList{u"Backspace"_s} << QStringList() << QStringList() << QString() << 7;
     QTest::newRow("keys that type nothing pass")
-        << QStringList{u"Left"_s, u"End"_s, u"Home"_s, u"Delete"_s, u"1"_s, u"Right"_s, u"3"_s}
-        << QStringList() << QStringList() << u"13"_s << 13;
-    QTest::newRow("Ctrl+V is refused") << QStringList{u"Ctrl+V"_s} << QStringList{digit}
+        << QStringList{u"Left"_s, u"End"_s, u"Home"_s, u"Delete"_s, u"1"_s, u"Right"_s, u"3"_s} << QStringList()
+        << QStringList() << u"13"_s << 13;
+    QTest::newRow("Ctrl+V is refused") << QStringList{u"Ctrl+V"_s} << QStringList{digit} << QStringList{u"7"_s}
+                                       << u"7"_s << 7;
+    QTest::newRow("Ctrl+C is refused") << QStringList{u"Shift+Home"_s, u"Ctrl+C"_s} << QStringList{digit}
                                        << QStringList{u"7"_s} << u"7"_s << 7;
-    QTest::newRow("Ctrl+C is refused") << QStringList{u"Shift+Home"_s, u"Ctrl+C"_s}
-                                       << QStringList{digit} << QStringList{u"7"_s} << u"7"_s << 7;
-    QTest::newRow("Ctrl+X is refused") << QStringList{u"Shift+Home"_s, u"Ctrl+X"_s}
-                                       << QStringList{digit} << QStringList{u"7"_s} << u"7"_s << 7;
-    QTest::newRow("Ctrl+Z is refused") << QStringList{u"Backspace"_s, u"Ctrl+Z"_s}
-                                       << QStringList{digit} << QStringList{QString()} << QString() << 7;
+    QTest::newRow("Ctrl+X is refused") << QStringList{u"Shift+Home"_s, u"Ctrl+X"_s} << QStringList{digit}
+                                       << QStringList{u"7"_s} << u"7"_s << 7;
+    QTest::newRow("Ctrl+Z is refused") << QStringList{u"Backspace"_s, u"Ctrl+Z"_s} << QStringList{digit}
+                                       << QStringList{QString()} << QString() << 7;
 }
 
 void TestSettingDialog::typing()
@@ -480,10 +473,8 @@ void TestSettingDialog::inputMethod_data()
     // The box starts at 1.
     QTest::newRow("a full-width digit is refused") << u"５"_s << u"1"_s << QStringList{notADigit()};
     QTest::newRow("a plain digit goes in") << u"2"_s << u"12"_s << QStringList();
-    QTest::newRow("each committed character is filtered")
-        << u"2５"_s << u"12"_s << QStringList{notADigit()};
-    QTest::newRow("committed digits are range tested one by one")
-        << u"55"_s << u"15"_s << QStringList{outOfRange()};
+    QTest::newRow("each committed character is filtered") << u"2５"_s << u"12"_s << QStringList{notADigit()};
+    QTest::newRow("committed digits are range tested one by one") << u"55"_s << u"15"_s << QStringList{outOfRange()};
 }
 
 void TestSettingDialog::inputMethod()
@@ -523,8 +514,7 @@ void TestSettingDialog::pasteAndDrop_data()
     QTest::newRow("pasted NaN is no number") << false << u"nan"_s << QStringList{notADigit()} << u"1"_s << 1;
     QTest::newRow("pasted 99 is out of range") << false << u"99"_s << QStringList{outOfRange()} << u"1"_s << 1;
     QTest::newRow("pasted -1 is out of range") << false << u"-1"_s << QStringList{outOfRange()} << u"1"_s << 1;
-    QTest::newRow("pasted 20.5 is out of range")
-        << false << u"20.5"_s << QStringList{outOfRange()} << u"1"_s << 1;
+    QTest::newRow("pasted 20.5 is out of range") << false << u"20.5"_s << QStringList{outOfRange()} << u"1"_s << 1;
     QTest::newRow("pasted 15 goes in") << false << u"15"_s << QStringList() << u"15"_s << 15;
     QTest::newRow("pasted 2.5 rounds down to even") << false << u"2.5"_s << QStringList() << u"2.5"_s << 2;
     QTest::newRow("pasted 3.5 rounds up to even") << false << u"3.5"_s << QStringList() << u"3.5"_s << 4;
@@ -586,8 +576,7 @@ void TestSettingDialog::closing_data()
     // Stop mode with 15; the keys go to the count box, then the box is
     // unticked with the mouse if asked.
     const QStringList three = {u"Backspace"_s, u"Backspace"_s, u"3"_s};
-    QTest::newRow("OK takes the count of the disabled box")
-        << QStringList() << true << u"OK"_s << true << 0 << 15;
+    QTest::newRow("OK takes the count of the disabled box") << QStringList() << true << u"OK"_s << true << 0 << 15;
     QTest::newRow("Enter in the count box is OK") << three << false << u"Return"_s << true << 1 << 3;
     QTest::newRow("Enter on the check box is OK") << three << true << u"Enter"_s << true << 0 << 3;
     QTest::newRow("Cancel changes nothing") << three << true << u"Cancel"_s << false << 1 << 15;

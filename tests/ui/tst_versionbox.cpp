@@ -64,8 +64,7 @@ void TestVersionBox::showsItsTexts_data()
     QTest::newRow("home page") << u"Text3"_s << VersionBox::homePage() << proportional << left;
     QTest::newRow("freeware") << u"Label7"_s << u"このソフトはフリーソフトウェアです"_s << fixed << centred;
     QTest::newRow("copy note") << u"Label8"_s << u"ＨＰや各ＩＤはコピー出来ます"_s << proportional << centred;
-    QTest::newRow("support") << u"Label10"_s << u"ユーザーサポートの場所など詳しいことは"_s << fixed
-                             << centred;
+    QTest::newRow("support") << u"Label10"_s << u"ユーザーサポートの場所など詳しいことは"_s << fixed << centred;
     QTest::newRow("readme") << u"Label11"_s << u"ヘルプやREADME.TXTをご覧下さい"_s << fixed << centred;
 }
 

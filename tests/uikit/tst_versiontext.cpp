@@ -42,8 +42,7 @@ void TestVersionText::buildsTheText()
     QFETCH(int, revision);
     QFETCH(QString, expected);
 
-    QCOMPARE(VersionText(std::uint16_t(major), std::uint16_t(minor), std::uint16_t(revision)),
-             expected);
+    QCOMPARE(VersionText(std::uint16_t(major), std::uint16_t(minor), std::uint16_t(revision)), expected);
 }
 
 void TestVersionText::programVersionIsTheProjectVersion()

@@ -70,19 +70,18 @@ void TestHelpChannel::readsTheCommandLine_data()
     QTest::newRow("contents, as the game asks")
         << QStringList{program, u"--context"_s, u"1"_s, u"--"_s, u"/opt/p/Game.HLP"_s} << context << 1
         << u"/opt/p/Game.HLP"_s << false;
-    QTest::newRow("finder, as the game asks") << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s}
-                                              << finder << 1 << u"Game.HLP"_s << false;
+    QTest::newRow("finder, as the game asks")
+        << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s} << finder << 1 << u"Game.HLP"_s << false;
     QTest::newRow("no file: Game.HLP") << QStringList{program} << context << 1 << u"Game.HLP"_s << false;
-    QTest::newRow("other context number") << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7
-                                          << u"x.HLP"_s << false;
+    QTest::newRow("other context number")
+        << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7 << u"x.HLP"_s << false;
     QTest::newRow("file that looks like an option")
         << QStringList{program, u"--finder"_s, u"--"_s, u"--context"_s} << finder << 1 << u"--context"_s << false;
-    QTest::newRow("context not a number") << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context
-                                          << 1 << QString() << true;
-    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s}
-                                   << context << 1 << QString() << true;
-    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString()
-                               << true;
+    QTest::newRow("context not a number")
+        << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context << 1 << QString() << true;
+    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s} << context
+                                   << 1 << QString() << true;
+    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString() << true;
     QTest::newRow("unknown option") << QStringList{program, u"--bogus"_s} << context << 1 << QString() << true;
     QTest::newRow("empty file name") << QStringList{program, u"--"_s, u""_s} << context << 1 << QString() << true;
 }
@@ -118,8 +117,7 @@ void TestHelpChannel::requestsSurviveTheTrip_data()
     QTest::newRow("empty") << QByteArray() << false << 0 << 0;
     QTest::newRow("no header") << QByteArray("finder\n") << false << 0 << 0;
     QTest::newRow("unknown command") << QByteArray("porukano-help request 1\nquit\n") << false << 0 << 0;
-    QTest::newRow("context without number") << QByteArray("porukano-help request 1\ncontext x\n") << false << 0
-                                            << 0;
+    QTest::newRow("context without number") << QByteArray("porukano-help request 1\ncontext x\n") << false << 0 << 0;
     QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe porukano", 12) << false << 0 << 0;
 }
 
@@ -204,8 +202,8 @@ void TestHelpChannel::staleLockOfACrashedViewerIsTakenOver()
     const qint64 deadPid = ended.processId();
     QVERIFY(ended.waitForFinished());
     QVERIFY(deadPid > 0);
-    writeFile(runtime.filePath(u"key.lock"_s), QByteArray::number(deadPid) + "\nporukano-help\n"
-                                                     + QSysInfo::machineHostName().toUtf8() + '\n');
+    writeFile(runtime.filePath(u"key.lock"_s),
+              QByteArray::number(deadPid) + "\nporukano-help\n" + QSysInfo::machineHostName().toUtf8() + '\n');
 
     HelpViewerChannel channel(runtime.path(), u"key"_s);
     QCOMPARE(channel.open(kContents, 200ms), HelpViewerChannel::Role::Primary);

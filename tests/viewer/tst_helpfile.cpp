@@ -128,8 +128,7 @@ void TestHelpFile::viewerFindsItByNameAndItsIndexFindsDataFiles()
                                   sandbox.filePath(u"cache"_s)};
     RecordingPresenter messages;
     HelpViewerSession session(places, messages);
-    QCOMPARE(session.start(u"Game.HLP"_s, {HelpViewerRequest::Kind::Context, 1}),
-             HelpViewerSession::Outcome::Showing);
+    QCOMPARE(session.start(u"Game.HLP"_s, {HelpViewerRequest::Kind::Context, 1}), HelpViewerSession::Outcome::Showing);
     HelpViewerWindow *window = session.window();
     QTRY_VERIFY(window->isReady());
     QCOMPARE(window->topicBrowser()->source(), QUrl(u"qthelp://jp.purumona.porukano/doc/index.html"_s));

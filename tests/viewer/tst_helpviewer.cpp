@@ -116,8 +116,8 @@ void TestHelpViewer::opensAtTheContentsTopic()
     QVERIFY(messages.shown.isEmpty());
 
     // The page's style sheet came out of the help file as well.
-    QVERIFY(window->topicBrowser()->loadResource(QTextDocument::StyleSheetResource,
-                                                 fixtureTopic(u"style.css"_s))
+    QVERIFY(window->topicBrowser()
+                ->loadResource(QTextDocument::StyleSheetResource, fixtureTopic(u"style.css"_s))
                 .toString()
                 .contains(u"#204a87"_s));
 }
@@ -185,8 +185,7 @@ void TestHelpViewer::keywordWithSeveralTopicsOffersThemAll()
 
     QListWidgetItem *other = documents->item(1);
     documents->scrollToItem(other);
-    QTest::mouseClick(documents->viewport(), Qt::LeftButton, {},
-                      documents->visualItemRect(other).center());
+    QTest::mouseClick(documents->viewport(), Qt::LeftButton, {}, documents->visualItemRect(other).center());
     QTRY_COMPARE(window->topicBrowser()->source(), other->data(Qt::UserRole).toUrl());
     QVERIFY(window->topicBrowser()->source() != first);
 
@@ -280,11 +279,12 @@ void TestHelpViewer::missingOrBrokenHelpFileIsReported_data()
     QTest::addColumn<QString>("detail");
 
     QTest::newRow("bare name found nowhere")
-        << u"Game.HLP"_s << QString() << u"ヘルプ ファイル「Game.HLP」が見つかりません。"_s << u"次の場所を探しました"_s;
-    QTest::newRow("full path gone") << u"@/gone/Game.HLP"_s << QString()
-                                    << u"が見つかりません。"_s << u"移動されたか、削除された"_s;
-    QTest::newRow("a folder of the name") << u"@/search"_s << QString() << u"が見つかりません。"_s
-                                          << u"移動されたか、削除された"_s;
+        << u"Game.HLP"_s << QString() << u"ヘルプ ファイル「Game.HLP」が見つかりません。"_s
+        << u"次の場所を探しました"_s;
+    QTest::newRow("full path gone") << u"@/gone/Game.HLP"_s << QString() << u"が見つかりません。"_s
+                                    << u"移動されたか、削除された"_s;
+    QTest::newRow("a folder of the name")
+        << u"@/search"_s << QString() << u"が見つかりません。"_s << u"移動されたか、削除された"_s;
     QTest::newRow("not a help file") << u"@/broken.HLP"_s << u"not a help file at all"_s
                                      << u"はヘルプ ファイルとして開けません。"_s << u"壊れているか"_s;
     QTest::newRow("empty file") << u"@/broken.HLP"_s << u""_s << u"はヘルプ ファイルとして開けません。"_s
@@ -404,12 +404,10 @@ void TestHelpViewer::topicPaneLoadsOnlyFromTheHelpFile_data()
                                  << u"#204a87"_s;
     QTest::newRow("missing topic") << int(QTextDocument::HtmlResource) << fixtureTopic(u"missing.html"_s)
                                    << u"トピックが見つかりません"_s;
-    QTest::newRow("missing image") << int(QTextDocument::ImageResource) << fixtureTopic(u"missing.png"_s)
-                                   << QString();
+    QTest::newRow("missing image") << int(QTextDocument::ImageResource) << fixtureTopic(u"missing.png"_s) << QString();
     QTest::newRow("file on disk") << int(QTextDocument::HtmlResource)
                                   << QUrl::fromLocalFile(QFileInfo(kFixture).absolutePath()) << QString();
-    QTest::newRow("web page") << int(QTextDocument::ImageResource) << QUrl(u"https://example.com/a.png"_s)
-                              << QString();
+    QTest::newRow("web page") << int(QTextDocument::ImageResource) << QUrl(u"https://example.com/a.png"_s) << QString();
 }
 
 void TestHelpViewer::topicPaneLoadsOnlyFromTheHelpFile()
@@ -428,8 +426,8 @@ void TestHelpViewer::topicPaneLoadsOnlyFromTheHelpFile()
         QVERIFY(!loaded.isValid());
         return;
     }
-    const QString text = loaded.typeId() == QMetaType::QByteArray ? QString::fromUtf8(loaded.toByteArray())
-                                                                   : loaded.toString();
+    const QString text =
+        loaded.typeId() == QMetaType::QByteArray ? QString::fromUtf8(loaded.toByteArray()) : loaded.toString();
     QVERIFY2(text.contains(contains), qPrintable(text));
 }
 
