@@ -156,7 +156,9 @@ std::optional<HistoryEntry> HistoryLine::decode(QByteArrayView line)
 
 // --- HistoryStore -------------------------------------------------------------
 
-HistoryStore::HistoryStore(QString path) : m_path(std::move(path)) {}
+HistoryStore::HistoryStore(QString path) : m_path(std::move(path))
+{
+}
 
 QString HistoryStore::userPath()
 {

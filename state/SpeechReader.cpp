@@ -65,7 +65,9 @@ void ProgramSpeechProcess::cancel()
 }
 
 SpeechReader::SpeechReader(SpeechTools tools, SpeechProcess &process, Play play)
-    : m_tools(std::move(tools)), m_process(process), m_play(std::move(play))
+    : m_tools(std::move(tools))
+    , m_process(process)
+    , m_play(std::move(play))
 {
 }
 

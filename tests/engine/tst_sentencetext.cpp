@@ -19,8 +19,7 @@ private slots:
             << QStringList{u"ある晴れた日に"_s, u"屋根の上で"_s, u"ペンギンが"_s, u"ワルツを踊った"_s}
             << u"ある晴れた日に屋根の上でペンギンがワルツを踊った"_s;
         QTest::newRow("Latin words keep a space between them")
-            << QStringList{u"Yesterday"_s, u"at home"_s, u"Taro"_s, u"sang"_s}
-            << u"Yesterday at home Taro sang"_s;
+            << QStringList{u"Yesterday"_s, u"at home"_s, u"Taro"_s, u"sang"_s} << u"Yesterday at home Taro sang"_s;
         QTest::newRow("digits next to letters count as words")
             << QStringList{u"2026"_s, u"Tokyo"_s, u"で"_s, u"3人が"_s} << u"2026 Tokyoで3人が"_s;
         QTest::newRow("no space between Latin and kana")

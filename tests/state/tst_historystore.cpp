@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(fields[2]), u"/home/ユーザー/party 0.DAT"_s);
         QCOMPARE(QString::fromUtf8(fields[3]), u"朝0に"_s);
         const QByteArray checked = line.left(line.lastIndexOf('\t'));
-        QCOMPARE(fields[7], QByteArray::number(qChecksum(checked, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0'));
+        QCOMPARE(fields[7],
+                 QByteArray::number(qChecksum(checked, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0'));
     }
 
     void damagedLinesAreRejected_data()
@@ -97,7 +98,8 @@ private slots:
 
         // Well-checked lines whose fields are wrong.
         const auto withCheck = [](QByteArray body) {
-            return body + '\t' + QByteArray::number(qChecksum(body, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0');
+            return body + '\t'
+                   + QByteArray::number(qChecksum(body, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0');
         };
         QTest::newRow("bad date") << withCheck("yesterday\t-\tf\ta\tb\tc\td");
         QTest::newRow("bad mark") << withCheck("2026-12-20T21:00:00+09:00\tx\tf\ta\tb\tc\td");

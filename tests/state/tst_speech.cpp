@@ -110,8 +110,8 @@ private slots:
         QTest::addColumn<QByteArray>("input");
 
         QTest::newRow("sentence") << u"朝に駅で猫が寝た"_s << u"朝に駅で猫が寝た\n"_s.toUtf8();
-        QTest::newRow("shell syntax stays text") << u"$(rm -rf ~); `id` | cat > /tmp/x"_s
-                                                 << "$(rm -rf ~); `id` | cat > /tmp/x\n"_ba;
+        QTest::newRow("shell syntax stays text")
+            << u"$(rm -rf ~); `id` | cat > /tmp/x"_s << "$(rm -rf ~); `id` | cat > /tmp/x\n"_ba;
         QTest::newRow("looks like an option") << u"-ow /etc/passwd"_s << "-ow /etc/passwd\n"_ba;
         QTest::newRow("line breaks become spaces") << u"朝に\n駅で\r\n猫が"_s << u"朝に 駅で  猫が\n"_s.toUtf8();
     }
