@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ApplicationIcon.h"
+#include "BrowserHelpLauncher.h"
 #include "CommandLine.h"
 #include "FileDialogChooser.h"
 #include "GameOptions.h"
@@ -61,7 +62,11 @@ int runGame(int argc, char *argv[])
 
     SettingsStore store;
     FileDialogChooser chooser;
+#ifdef PORUKANO_HELP_VIEWER
     ProcessHelpLauncher help(init.appDir);
+#else
+    BrowserHelpLauncher help(init.appDir);
+#endif
 
     MainWindowContext context;
     context.appDir = init.appDir;

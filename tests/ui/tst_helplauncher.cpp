@@ -1,3 +1,4 @@
+#include "BrowserHelpLauncher.h"
 #include "HelpLauncher.h"
 #include "HelpProcessStarter.h"
 
@@ -53,6 +54,8 @@ private slots:
     void startsTheViewerWithTheCommand();
     void findsTheViewer_data();
     void findsTheViewer();
+    void opensTheHtmlPages_data();
+    void opensTheHtmlPages();
 
 private:
     QByteArray m_savedPath;
@@ -90,6 +93,9 @@ void TestHelpLauncher::startsTheViewerWithTheCommand_data()
 
 void TestHelpLauncher::startsTheViewerWithTheCommand()
 {
+#ifndef PORUKANO_HELP_VIEWER
+    QSKIP("This build has no help viewer (no QtHelp): the game opens the HTML help instead");
+#endif
     QFETCH(bool, finder);
     QFETCH(QString, helpFilePath);
     QFETCH(QStringList, arguments);
@@ -126,6 +132,9 @@ void TestHelpLauncher::findsTheViewer_data()
 
 void TestHelpLauncher::findsTheViewer()
 {
+#ifndef PORUKANO_HELP_VIEWER
+    QSKIP("This build has no help viewer (no QtHelp): the game opens the HTML help instead");
+#endif
     QFETCH(bool, besideGame);
     QFETCH(bool, onPath);
     QFETCH(QString, expected);
@@ -156,6 +165,54 @@ void TestHelpLauncher::findsTheViewer()
     else if (expected == u"path"_s)
         program = pathDir.filePath(u"porukano-help"_s);
     QCOMPARE(starter.started.first().program, program);
+}
+
+void TestHelpLauncher::opensTheHtmlPages_data()
+{
+    QTest::addColumn<bool>("finder");
+    QTest::addColumn<bool>("windowsForm");
+    QTest::addColumn<QString>("appDir");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("contents, folder with its separator")
+        << false << false << u"/opt/porukano/bin/"_s << u"file:///opt/porukano/bin/help/index.html"_s;
+    QTest::newRow("keywords, folder without its separator")
+        << true << false << u"/opt/porukano/bin"_s << u"file:///opt/porukano/bin/help/keywords.html"_s;
+    QTest::newRow("keywords, spaces and a hash sign stay part of the path")
+        << true << false << u"/home/ゆうき/My Games #2/"_s << u"file:///home/ゆうき/My Games %232/help/keywords.html"_s;
+    QTest::newRow("contents, Windows drive folder")
+        << false << true << u"C:\\Games\\ポルカノ\\"_s << u"file:///C:/Games/ポルカノ/help/index.html"_s;
+    QTest::newRow("keywords, root of a drive") << true << true << u"D:\\"_s << u"file:///D:/help/keywords.html"_s;
+    QTest::newRow("contents, network folder")
+        << false << true << u"\\\\server\\share\\porukano\\"_s
+        << u"file://server/share/porukano/help/index.html"_s;
+}
+
+void TestHelpLauncher::opensTheHtmlPages()
+{
+    QFETCH(bool, finder);
+    QFETCH(bool, windowsForm);
+    QFETCH(QString, appDir);
+    QFETCH(QString, page);
+#ifndef Q_OS_WIN
+    if (windowsForm)
+        QSKIP("A Windows folder: \\ is a separator on Windows only, elsewhere a character of a name");
+#endif
+
+    QList<QUrl> opened;
+    // A browser that fails to start is ignored like a viewer that fails.
+    BrowserHelpLauncher launcher(appDir, [&opened](const QUrl &url) {
+        opened.append(url);
+        return false;
+    });
+    if (finder)
+        launcher.showFinder(u"Game.HLP"_s);
+    else
+        launcher.showContents(u"Game.HLP"_s);
+
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened.first().isLocalFile());
+    QCOMPARE(opened.first().toString(QUrl::PrettyDecoded), page);
 }
 
 } // namespace porukano
