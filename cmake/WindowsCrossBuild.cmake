@@ -1,0 +1,42 @@
+# What a Windows build made on Linux needs beyond the toolchain file: Wine to
+# run its tests, and a deploy step that lays out a folder that runs on a
+# Windows machine with nothing else installed, and zips it.
+
+# CTest runs every test program under Wine, in a Wine prefix of this build
+# folder's own; tests that start the programs themselves run them inside
+# Wine as Windows processes.
+set(PORUKANO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix for the tests")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${PROJECT_SOURCE_DIR}/tools/windows/wine-run --prefix ${PORUKANO_WINE_PREFIX})
+
+# The folder and zip: porukano.exe, porukano-check.exe, the Qt DLLs and
+# plugins they load, the MinGW runtime DLLs, Qt's Japanese translations, the
+# HTML help and the sample data. windeployqt of the cross Qt is a Windows
+# program itself, so the same work is done here by a CMake script that reads
+# the DLL imports with objdump.
+get_filename_component(porukano_mingw_gcc_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+    OUTPUT_VARIABLE porukano_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(porukano_mingw_runtime_dir ${porukano_libgcc} DIRECTORY)
+find_program(PORUKANO_MINGW_OBJDUMP ${PORUKANO_MINGW_TRIPLE}-objdump REQUIRED)
+get_target_property(porukano_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(porukano_qt_bin_dir ${porukano_qt_core_dll} DIRECTORY)
+get_filename_component(porukano_qt_prefix ${porukano_qt_bin_dir} DIRECTORY)
+
+set(PORUKANO_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64)
+set(PORUKANO_DEPLOY_ZIP ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64.zip)
+add_custom_target(windows_deploy
+    COMMAND ${CMAKE_COMMAND}
+        -DOUTPUT=${PORUKANO_DEPLOY_DIR}
+        -DZIP=${PORUKANO_DEPLOY_ZIP}
+        "-DPROGRAMS=$<TARGET_FILE:porukano>|$<TARGET_FILE:porukano-check>"
+        -DHELP=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help
+        "-DDATA=${PROJECT_SOURCE_DIR}/data/sample.DAT|${PROJECT_SOURCE_DIR}/README.md"
+        -DQT_PREFIX=${porukano_qt_prefix}
+        "-DDLL_DIRS=${porukano_qt_bin_dir}|${porukano_mingw_runtime_dir}|/usr/${PORUKANO_MINGW_TRIPLE}/lib"
+        -DTRANSLATIONS=${QT_HOST_PATH}/share/qt6/translations
+        -DOBJDUMP=${PORUKANO_MINGW_OBJDUMP}
+        -P ${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake
+    DEPENDS porukano porukano-check porukano_html_help
+    COMMENT "Laying out ${PORUKANO_DEPLOY_DIR} and its zip"
+    VERBATIM)
