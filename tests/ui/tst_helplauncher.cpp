@@ -184,8 +184,7 @@ void TestHelpLauncher::opensTheHtmlPages_data()
         << false << true << u"C:\\Games\\ポルカノ\\"_s << u"file:///C:/Games/ポルカノ/help/index.html"_s;
     QTest::newRow("keywords, root of a drive") << true << true << u"D:\\"_s << u"file:///D:/help/keywords.html"_s;
     QTest::newRow("contents, network folder")
-        << false << true << u"\\\\server\\share\\porukano\\"_s
-        << u"file://server/share/porukano/help/index.html"_s;
+        << false << true << u"\\\\server\\share\\porukano\\"_s << u"file://server/share/porukano/help/index.html"_s;
 }
 
 void TestHelpLauncher::opensTheHtmlPages()

@@ -33,8 +33,8 @@ QList<Keyword> projectKeywords(const QString &path)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"keyword"_s)
-            keywords.append({xml.attributes().value(u"name"_s).toString(),
-                             xml.attributes().value(u"ref"_s).toString()});
+            keywords.append(
+                {xml.attributes().value(u"name"_s).toString(), xml.attributes().value(u"ref"_s).toString()});
     }
     return keywords;
 }
