@@ -80,13 +80,18 @@ void ReelGame::enableCommands()
     m_window.setCommandEnabled(GameCommand::Settings, true);
 }
 
-QString ReelGame::draw(int section)
+QString drawFromSection(const SectionTables &tables, int section, RandomSource &random)
 {
-    const int count = m_tables.itemCount(section);
-    int line = static_cast<int>(std::floor(m_random.next() * count)) + 1;
+    const int count = tables.itemCount(section);
+    int line = static_cast<int>(std::floor(random.next() * count)) + 1;
     // A source that strays outside [0, 1) must not reach past the items.
     line = std::clamp(line, 1, std::max(count, 1));
-    return m_tables.itemText(section, line) + m_tables.itemSuffix(section);
+    return tables.itemText(section, line) + tables.itemSuffix(section);
+}
+
+QString ReelGame::draw(int section)
+{
+    return drawFromSection(m_tables, section, m_random);
 }
 
 bool ReelGame::isFrozen(int row) const

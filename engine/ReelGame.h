@@ -67,6 +67,10 @@ private:
 // walk runs past the last section; cursor carries the walk from row to row.
 int nextDealtSection(const SectionTables &tables, int &cursor);
 
+// One draw from a section: a uniformly chosen item followed by the section's
+// suffix; a section without items yields the no-data text.
+QString drawFromSection(const SectionTables &tables, int section, RandomSource &random);
+
 // Why a file cannot be dealt to four rows; empty when it can.
 QString dealProblem(const SectionTables &tables);
 

@@ -1,5 +1,7 @@
 #include "SectionReader.h"
 
+#include "DataLine.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,22 +14,8 @@ namespace porukano {
 
 namespace {
 
-const QString kTerminator = SectionTables::terminatorLine();
-const QString kMarker = SectionTables::markerLine();
-
-// The line counter of a section is a 16-bit signed number in the file format.
-constexpr int kLineCounterLimit = std::numeric_limits<std::int16_t>::max();
-
-bool isMarker(QStringView line)
-{
-    // Upper-casing can change a string's length (ß becomes SS), so only lines
-    // far longer than the marker are ruled out before converting. No letter
-    // upper-cases to a bracket, so every other line is ruled out by its ends
-    // without building an upper-case copy of it.
-    if (line.size() > 3 * kMarker.size() || line.front() != u'[' || line.back() != u']')
-        return false;
-    return line.toString().toUpper() == kMarker;
-}
+constexpr int kLineCounterLimit = SectionTables::MaxLineCounter;
+static_assert(kLineCounterLimit == std::numeric_limits<std::int16_t>::max());
 
 } // namespace
 
@@ -104,21 +92,27 @@ private:
                 }
                 ++lineNumber;
 
-                if (line.isEmpty() || line.front() == u';') {
+                switch (classifyDataLine(line)) {
+                case DataLineKind::Comment:
                     --c;
-                } else if (isMarker(line)) {
+                    break;
+                case DataLineKind::Marker:
                     sec.used = false;
                     --c;
-                } else if (line.front() == u'@') {
+                    break;
+                case DataLineKind::Suffix:
                     sec.suffix = line.sliced(1).toString();
                     --c;
-                } else if (line.front() == u'=') {
+                    break;
+                case DataLineKind::Title:
                     sec.title = line.sliced(1).toString();
                     --c;
-                } else {
+                    break;
+                case DataLineKind::Item:
                     sec.lines.push_back(start);
+                    break;
                 }
-                terminated = line == kTerminator;
+                terminated = isTerminatorLine(line);
             } while (!terminated && pos < size);
 
             sec.itemCount = terminated ? c - 1 : c;

@@ -20,6 +20,9 @@ class SectionTables
 public:
     // Sections a file may hold; a further section fails the load.
     static constexpr int MaxSections = 256;
+    // The highest a section's line counter may rise: it counts the section's
+    // items so far plus the line being read, in 16 bits with a sign.
+    static constexpr int MaxLineCounter = 32767;
 
     // ItemCount(0): the number of sections of the last load.
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
