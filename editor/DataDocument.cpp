@@ -1,0 +1,273 @@
+#include "DataDocument.h"
+
+#include "SectionReader.h"
+#include "SectionTables.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+// The line end that most lines of a file have; new lines get it.
+LineEnd commonLineEnd(const DocumentContent &content, LineEnd fallback)
+{
+    int crlf = 0, lf = 0, cr = 0;
+    for (const DocumentSection &section : content.sections) {
+        for (const DocumentLine &line : section.lines()) {
+            crlf += line.end == LineEnd::CrLf;
+            lf += line.end == LineEnd::Lf;
+            cr += line.end == LineEnd::Cr;
+        }
+    }
+    if (crlf == 0 && lf == 0 && cr == 0)
+        return fallback;
+    if (crlf >= lf && crlf >= cr)
+        return LineEnd::CrLf;
+    return lf >= cr ? LineEnd::Lf : LineEnd::Cr;
+}
+
+QString quoted(const QString &text)
+{
+    constexpr int shown = 30;
+    return u"「%1」"_s.arg(text.size() > shown ? text.left(shown) + u"…"_s : text);
+}
+
+// How a message names a line of section s.
+QString lineLabel(const DocumentContent &content, int s, const DocumentSection &section, int line, EditFocus &where)
+{
+    where.section = s;
+    const QString in = sectionLabel(content, s);
+    const DocumentLine &l = section.lines()[line];
+    switch (l.role) {
+    case LineRole::Item:
+        for (int k = 0; k < section.itemCount(); ++k) {
+            if (section.itemLine(k) == line) {
+                where.item = k;
+                return u"%1の項目 %2%3"_s.arg(in).arg(k + 1).arg(quoted(l.text));
+            }
+        }
+        break;
+    case LineRole::Comment:
+        for (int c = 0; c < section.commentCount(); ++c)
+            if (section.commentLine(c) == line)
+                where.comment = c;
+        return u"%1のコメント%2"_s.arg(in, quoted(l.text));
+    case LineRole::Title:
+        return u"セクション %1 のタイトル%2"_s.arg(s + 1).arg(quoted(l.text.sliced(1)));
+    case LineRole::Suffix:
+        return u"%1の接尾語%2"_s.arg(in, quoted(l.text.sliced(1)));
+    case LineRole::Marker:
+    case LineRole::Terminator:
+        break;
+    }
+    return u"%1の行%2"_s.arg(in, quoted(l.text));
+}
+
+QString keptOrNot(const QString &path)
+{
+    return QFileInfo::exists(path) ? u"元のファイルはそのままです。"_s : u"ファイルは作られていません。"_s;
+}
+
+} // namespace
+
+DataDocument::DataDocument() = default;
+
+DataDocument DataDocument::emptyTemplate()
+{
+    const QString text = u"=いつ\n*****\n=どこで\n@で\n*****\n=だれが\n@が\n*****\n=何をした\n*****\n"_s;
+    return fromTemplate(text.toUtf8());
+}
+
+DataDocument DataDocument::fromTemplate(QByteArrayView bytes)
+{
+    DataDocument document = fromBytes(bytes);
+    for (DocumentSection &section : document.m_content.sections) {
+        QList<DocumentLine> lines = section.lines();
+        for (DocumentLine &line : lines) {
+            line.raw.clear();
+            line.hasRaw = false;
+            line.end = LineEnd::None;
+        }
+        section.replaceLines(std::move(lines));
+    }
+    document.m_content.endsWithLineEnd = true;
+    document.m_format = DataFileFormat::newFileDefault();
+    document.m_formatFixed = false;
+    return document;
+}
+
+DataDocument DataDocument::fromBytes(QByteArrayView bytes, const QString &path)
+{
+    return fromDecoded(bytes, decodeDataFile(bytes), path);
+}
+
+DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &decoded, const QString &path)
+{
+    DataDocument document;
+    document.m_path = path;
+    DataFileFormat format;
+    format.encoding = decoded.encoding;
+    const QByteArray mark = byteOrderMark(decoded.encoding);
+    format.byteOrderMark = !mark.isEmpty() && bytes.startsWith(mark);
+    QList<LineEnd> rawEnds;
+    const QList<QByteArray> raw =
+        splitRawLines(bytes.sliced(format.byteOrderMark ? mark.size() : 0), decoded.encoding, &rawEnds);
+    document.m_content = contentFromLines(splitTextLines(decoded.text), &raw, &rawEnds);
+    format.lineEnd = commonLineEnd(document.m_content,
+                                   decoded.encoding == TextEncoding::ShiftJis ? LineEnd::CrLf : LineEnd::Lf);
+    document.m_format = format;
+    document.m_formatFixed = true;
+    return document;
+}
+
+DataDocument::OpenResult DataDocument::open(const QString &path)
+{
+    OpenResult result;
+    const DataFileBytes read = readDataFileBytes(path);
+    if (!read.ok) {
+        result.reason = read.reason;
+        return result;
+    }
+    const DecodedText decoded = decodeDataFile(read.bytes);
+    if (!decoded.ok) {
+        result.reason = decoded.reason;
+        return result;
+    }
+    *this = fromDecoded(read.bytes, decoded, QFileInfo(path).absoluteFilePath());
+    result.ok = true;
+    return result;
+}
+
+DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
+{
+    Encoded result;
+    // Lines keep their own bytes and line ends only in the form they were
+    // read in.
+    const bool original = m_formatFixed && format == m_format;
+    const LineEnd fallbackEnd = format.lineEnd == LineEnd::None ? LineEnd::Lf : format.lineEnd;
+    QByteArray out;
+    if (format.byteOrderMark || format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE)
+        out += byteOrderMark(format.encoding);
+
+    const int n = m_content.sectionCount();
+    for (int s = 0; s < n; ++s) {
+        const DocumentSection &section = m_content.sections[s];
+        const QList<DocumentLine> &lines = section.lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            const DocumentLine &line = lines[i];
+            if (original && line.hasRaw) {
+                out += line.raw;
+            } else if (const auto bytes = encodeExactly(format.encoding, line.text)) {
+                out += *bytes;
+            } else {
+                const QString character = firstUnencodable(format.encoding, line.text);
+                const QString where = lineLabel(m_content, s, section, i, result.where);
+                result.problem = u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s
+                                     .arg(where, describeEncoding(format.encoding), character);
+                const QString lookAlike = encodableLookAlike(format.encoding, line.text);
+                if (!lookAlike.isEmpty()) {
+                    const bool heading = line.role == LineRole::Title || line.role == LineRole::Suffix;
+                    result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
+                    result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
+                }
+                return result;
+            }
+            const bool last = s == n - 1 && i == lines.size() - 1;
+            // An empty last line without a line end would not be a line at
+            // all when the file is read again.
+            if (!last || m_content.endsWithLineEnd || line.text.isEmpty()) {
+                const LineEnd end = original && line.end != LineEnd::None ? line.end : fallbackEnd;
+                out += lineEndBytes(format.encoding, end);
+            }
+        }
+    }
+    result.ok = true;
+    result.bytes = std::move(out);
+    return result;
+}
+
+DataDocument::SaveResult DataDocument::save()
+{
+    return saveAs(m_path, m_format);
+}
+
+DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested)
+{
+    SaveResult result;
+    const DataFileFormat format = m_formatFixed ? m_format : requested;
+    const Encoded encoded = encode(format);
+    if (!encoded.ok) {
+        result.message = encoded.problem + u"\n保存しませんでした。"_s;
+        result.where = encoded.where;
+        return result;
+    }
+    if (const QString difference = readBackDifference(m_content, encoded.bytes); !difference.isEmpty()) {
+        result.message = u"このまま保存すると、ゲームはエディターに見えているとおりには読みません。%1\n保存しませんでした。"_s.arg(
+            difference);
+        return result;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.message = u"ファイルに書き込めません（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
+        return result;
+    }
+    if (file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
+        result.message = u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
+        file.cancelWriting();
+        return result;
+    }
+
+    // The file on disk is read once more, as the game will read it.
+    const DataFileBytes back = readDataFileBytes(path);
+    if (!back.ok || back.bytes != encoded.bytes) {
+        result.message = u"保存したファイルを読み直すと、書いた内容と違います: %1"_s.arg(path);
+        return result;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_format = format;
+    m_formatFixed = true;
+    result.ok = true;
+    return result;
+}
+
+QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
+{
+    SectionTables tables;
+    const LoadResult load = ReadSectionsFromBytes(bytes, tables);
+    if (!load.ok)
+        return u"ゲームがファイルを読み込めなくなります: %1"_s.arg(load.reason);
+    if (tables.sectionCount() != content.sectionCount()) {
+        return u"セクションの数が %1 個ではなく %2 個になります。"_s.arg(content.sectionCount()).arg(
+            tables.sectionCount());
+    }
+    for (int s = 0; s < content.sectionCount(); ++s) {
+        const DocumentSection &section = content.sections[s];
+        const int t = s + 1;
+        const QString in = sectionLabel(content, s);
+        if (tables.rowTitle(t) != section.title())
+            return u"%1のタイトルが%2になります。"_s.arg(in, quoted(tables.rowTitle(t)));
+        if (tables.itemSuffix(t) != section.suffix())
+            return u"%1の接尾語が%2になります。"_s.arg(in, quoted(tables.itemSuffix(t)));
+        if (tables.isDealt(t) == section.isMarked())
+            return u"%1の「使わない」の印が変わります。"_s.arg(in);
+        if (tables.itemCount(t) != section.itemCount()) {
+            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in).arg(section.itemCount()).arg(
+                tables.itemCount(t));
+        }
+        for (int k = 0; k < section.itemCount(); ++k) {
+            if (tables.itemText(t, k + 1) != section.item(k)) {
+                return u"%1の項目 %2%3が%4になります。"_s.arg(in)
+                    .arg(k + 1)
+                    .arg(quoted(section.item(k)), quoted(tables.itemText(t, k + 1)));
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace porukano

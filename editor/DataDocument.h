@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DataFileFormat.h"
+#include "DocumentContent.h"
+#include "DocumentEdits.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace porukano {
+
+// A data file as the editor holds it: its content, the file it came from
+// and the form of its bytes. A file opened and written again unchanged gives
+// the same bytes; a changed one keeps its encoding and line ends, and only
+// the lines that changed are written anew.
+class DataDocument
+{
+public:
+    // An empty file that has no name yet.
+    DataDocument();
+
+    // The four rows いつ, どこで (suffix で), だれが (suffix が), 何をした,
+    // without items, not yet saved anywhere.
+    static DataDocument emptyTemplate();
+    // A new, nameless file with the content of a starter file; nothing of
+    // the starter's own bytes is kept, so it can be written in any form.
+    static DataDocument fromTemplate(QByteArrayView bytes);
+    // The content of a file's bytes, read as the game reads them, with the
+    // file's own bytes kept for writing it again.
+    static DataDocument fromBytes(QByteArrayView bytes, const QString &path = {});
+
+    struct OpenResult
+    {
+        bool ok = false;
+        QString reason; // for the player, when ok is false
+    };
+    // Replaces this document with the file at path.
+    OpenResult open(const QString &path);
+
+    const QString &path() const { return m_path; }
+    bool isUntitled() const { return m_path.isEmpty(); }
+    // The form the file is written in. A nameless file gets its form when it
+    // is first saved; one read from a file keeps the form it was read in.
+    const DataFileFormat &format() const { return m_format; }
+    bool formatIsFixed() const { return m_formatFixed; }
+
+    const DocumentContent &content() const { return m_content; }
+    void setContent(DocumentContent content) { m_content = std::move(content); }
+
+    // The bytes of the file in a form, or why they cannot be written: text
+    // that the encoding cannot hold, named with its section and item.
+    struct Encoded
+    {
+        bool ok = false;
+        QByteArray bytes;
+        QString problem;
+        QString safeForm;  // the named text with look-alikes that can be written
+        EditFocus where;
+    };
+    Encoded encode() const { return encode(m_format); }
+    Encoded encode(const DataFileFormat &format) const;
+
+    struct SaveResult
+    {
+        bool ok = false;
+        QString message; // for the player, when ok is false
+        EditFocus where; // the text that stopped the save, if one did
+    };
+    // Writes the file atomically where it came from: a failed save leaves
+    // the old file as it was.
+    SaveResult save();
+    // The same to another file. A file read from disk keeps its form; a
+    // nameless one is written in the form given.
+    SaveResult saveAs(const QString &path, const DataFileFormat &format);
+
+private:
+    static DataDocument fromDecoded(QByteArrayView bytes, const DecodedText &decoded, const QString &path);
+
+    QString m_path;
+    DataFileFormat m_format = DataFileFormat::newFileDefault();
+    bool m_formatFixed = false;
+    DocumentContent m_content;
+};
+
+// Why bytes, read by the game's loader, differ from what the content shows;
+// empty text when they read back exactly as it (sections, titles, suffixes,
+// markers and items).
+QString readBackDifference(const DocumentContent &content, QByteArrayView bytes);
+
+} // namespace porukano

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace porukano {
+
+// Whether a text, written as a line of its own, reads back as what it is
+// meant to be. When it does not, problem says why in words for the player,
+// and safeForm is the closest text that does (empty when there is none).
+struct TextCheck
+{
+    bool ok = true;
+    QString problem;
+    QString safeForm;
+};
+
+// An item: any line the loader stores as an item, except the terminator.
+TextCheck checkItemText(const QString &text);
+
+// A title or suffix: the rest of a line behind "=" or "@"; only line breaks
+// cannot be written.
+TextCheck checkHeadingText(const QString &text);
+
+// A comment line, written whole: empty, or ";" first.
+TextCheck checkCommentLine(const QString &line);
+
+} // namespace porukano
