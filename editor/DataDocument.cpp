@@ -117,8 +117,8 @@ DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &
     const QList<QByteArray> raw =
         splitRawLines(bytes.sliced(format.byteOrderMark ? mark.size() : 0), decoded.encoding, &rawEnds);
     document.m_content = contentFromLines(splitTextLines(decoded.text), &raw, &rawEnds);
-    format.lineEnd = commonLineEnd(document.m_content,
-                                   decoded.encoding == TextEncoding::ShiftJis ? LineEnd::CrLf : LineEnd::Lf);
+    format.lineEnd =
+        commonLineEnd(document.m_content, decoded.encoding == TextEncoding::ShiftJis ? LineEnd::CrLf : LineEnd::Lf);
     document.m_format = format;
     document.m_formatFixed = true;
     return document;
@@ -166,8 +166,9 @@ DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
             } else {
                 const QString character = firstUnencodable(format.encoding, line.text);
                 const QString where = lineLabel(m_content, s, section, i, result.where);
-                result.problem = u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s
-                                     .arg(where, describeEncoding(format.encoding), character);
+                result.problem =
+                    u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s.arg(
+                        where, describeEncoding(format.encoding), character);
                 const QString lookAlike = encodableLookAlike(format.encoding, line.text);
                 if (!lookAlike.isEmpty()) {
                     const bool heading = line.role == LineRole::Title || line.role == LineRole::Suffix;
@@ -206,8 +207,9 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
         return result;
     }
     if (const QString difference = readBackDifference(m_content, encoded.bytes); !difference.isEmpty()) {
-        result.message = u"このまま保存すると、ゲームはエディターに見えているとおりには読みません。%1\n保存しませんでした。"_s.arg(
-            difference);
+        result.message =
+            u"このまま保存すると、ゲームはエディターに見えているとおりには読みません。%1\n保存しませんでした。"_s.arg(
+                difference);
         return result;
     }
 
@@ -217,7 +219,8 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
         return result;
     }
     if (file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        result.message = u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
+        result.message =
+            u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
         file.cancelWriting();
         return result;
     }
@@ -242,8 +245,8 @@ QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
     if (!load.ok)
         return u"ゲームがファイルを読み込めなくなります: %1"_s.arg(load.reason);
     if (tables.sectionCount() != content.sectionCount()) {
-        return u"セクションの数が %1 個ではなく %2 個になります。"_s.arg(content.sectionCount()).arg(
-            tables.sectionCount());
+        return u"セクションの数が %1 個ではなく %2 個になります。"_s.arg(content.sectionCount())
+            .arg(tables.sectionCount());
     }
     for (int s = 0; s < content.sectionCount(); ++s) {
         const DocumentSection &section = content.sections[s];
@@ -256,14 +259,14 @@ QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
         if (tables.isDealt(t) == section.isMarked())
             return u"%1の「使わない」の印が変わります。"_s.arg(in);
         if (tables.itemCount(t) != section.itemCount()) {
-            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in).arg(section.itemCount()).arg(
-                tables.itemCount(t));
+            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in)
+                .arg(section.itemCount())
+                .arg(tables.itemCount(t));
         }
         for (int k = 0; k < section.itemCount(); ++k) {
             if (tables.itemText(t, k + 1) != section.item(k)) {
-                return u"%1の項目 %2%3が%4になります。"_s.arg(in)
-                    .arg(k + 1)
-                    .arg(quoted(section.item(k)), quoted(tables.itemText(t, k + 1)));
+                return u"%1の項目 %2%3が%4になります。"_s.arg(in).arg(k + 1).arg(quoted(section.item(k)),
+                                                                                 quoted(tables.itemText(t, k + 1)));
             }
         }
     }

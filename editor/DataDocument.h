@@ -54,7 +54,7 @@ public:
         bool ok = false;
         QByteArray bytes;
         QString problem;
-        QString safeForm;  // the named text with look-alikes that can be written
+        QString safeForm; // the named text with look-alikes that can be written
         EditFocus where;
     };
     Encoded encode() const { return encode(m_format); }

@@ -187,7 +187,8 @@ DocumentEdit insertItems(const DocumentContent &content, int s, int k, const QSt
         return accepted(u"項目の追加"_s, content, {s, k});
     for (int i = 0; i < texts.size(); ++i) {
         if (const TextCheck check = checkItemText(texts[i]); !check.ok) {
-            const QString which = texts.size() > 1 ? u"%1 行目の「%2」: "_s.arg(i + 1).arg(itemLabel(texts[i])) : QString();
+            const QString which =
+                texts.size() > 1 ? u"%1 行目の「%2」: "_s.arg(i + 1).arg(itemLabel(texts[i])) : QString();
             return refused(which + check.problem, texts.size() > 1 ? QString() : check.safeForm);
         }
     }

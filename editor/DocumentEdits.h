@@ -24,8 +24,8 @@ struct DocumentEdit
 {
     bool ok = false;
     bool changed = false; // false for an accepted edit that leaves all as it was
-    QString label;    // what undo and redo call it
-    QString problem;  // why it was refused
+    QString label;        // what undo and redo call it
+    QString problem;      // why it was refused
     QString safeForm;
     DocumentContent after;
     EditFocus focus;

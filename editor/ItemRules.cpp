@@ -58,8 +58,7 @@ TextCheck checkItemText(const QString &text)
         return refused(u"「;」で始まる行はコメントになり、項目になりません。"_s, u"；"_s + text.sliced(1));
     case LineRole::Marker:
         return refused(u"「%1」の行はセクションを配らない印になり、項目になりません。"
-                       u"印は「使わない」で付けます。"_s
-                           .arg(text),
+                       u"印は「使わない」で付けます。"_s.arg(text),
                        u"［"_s + text.sliced(1, text.size() - 2) + u"］"_s);
     case LineRole::Suffix:
         return refused(u"「@」で始まる行は接尾語の行になり、項目になりません。接尾語は「接尾語」の欄に書きます。"_s,
@@ -80,8 +79,7 @@ TextCheck checkHeadingText(const QString &text)
 
 TextCheck checkCommentLine(const QString &line)
 {
-    if (hasLineBreak(line))
-    {
+    if (hasLineBreak(line)) {
         const QString joined = withoutLineBreaks(line);
         return refused(u"コメントの中では改行できません。"_s, safeFormOf(checkCommentLine(joined), joined));
     }

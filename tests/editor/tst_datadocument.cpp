@@ -41,8 +41,9 @@ QByteArray sampleBytes()
 // A file with every kind of line, in the order the game allows: a title
 // after items, two suffix lines, a marker in small letters, blanks in odd
 // places and look-alikes that stay items.
-const QString kVaried = u";見本\r\n=いつ\r\n朝\r\n\r\n 夜\r\n*****\r\n[enabled]\r\n=予備\r\n ;空白のあとのセミコロン\r\n"
-                        u"***** \r\n　全角の空白\r\n*****\r\n雨\r\n@で\r\n=どこで\r\n@\r\n\t=タブ\r\n*****\r\n"_s;
+const QString kVaried =
+    u";見本\r\n=いつ\r\n朝\r\n\r\n 夜\r\n*****\r\n[enabled]\r\n=予備\r\n ;空白のあとのセミコロン\r\n"
+    u"***** \r\n　全角の空白\r\n*****\r\n雨\r\n@で\r\n=どこで\r\n@\r\n\t=タブ\r\n*****\r\n"_s;
 
 // What the loader makes of the bytes, in a form that compares whole.
 QStringList loaded(QByteArrayView bytes)
@@ -130,8 +131,8 @@ void TestDataDocument::roundTripUnchanged_data()
     cr.replace(u'\n', u'\r');
     QTest::newRow("shift_jis, lone CR") << sjis(cr) << TextEncoding::ShiftJis;
     QTest::newRow("mixed line ends") << u"=いつ\r\n朝\n夜\r昼\r\n*****\n"_s.toUtf8() << TextEncoding::Utf8;
-    QTest::newRow("last line without line end") << sjis(u"=いつ\r\n朝\r\n*****\r\n=どこで\r\n駅"_s)
-                                                << TextEncoding::ShiftJis;
+    QTest::newRow("last line without line end")
+        << sjis(u"=いつ\r\n朝\r\n*****\r\n=どこで\r\n駅"_s) << TextEncoding::ShiftJis;
     QTest::newRow("terminator without line end") << u"=いつ\n朝\n*****"_s.toUtf8() << TextEncoding::Utf8;
     QTest::newRow("blank line behind the last terminator") << u"a\n*****\n\n"_s.toUtf8() << TextEncoding::Utf8;
     QTest::newRow("blank-looking lines") << u"=x\n \n\t\n　\n;\n*****\n"_s.toUtf8() << TextEncoding::Utf8;
@@ -140,12 +141,12 @@ void TestDataDocument::roundTripUnchanged_data()
     QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8;
     QTest::newRow("a second BOM is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF=x\n") << TextEncoding::Utf8;
     // Bytes that no decoder turns back into the same bytes are kept as read.
-    QTest::newRow("broken shift_jis bytes") << QByteArray("=\x82\xA0\r\n\x82\r\n\x81\r\n\xFF\xFE\r\n*****\r\n")
-                                            << TextEncoding::ShiftJis;
+    QTest::newRow("broken shift_jis bytes")
+        << QByteArray("=\x82\xA0\r\n\x82\r\n\x81\r\n\xFF\xFE\r\n*****\r\n") << TextEncoding::ShiftJis;
     QTest::newRow("shift_jis with NEC and IBM duplicates")
         << QByteArray("\x87\x90\r\n\x81\xE0\r\n\xFA\x5B\r\n") << TextEncoding::ShiftJis;
-    QTest::newRow("odd byte at the end of utf-16") << utf16(QStringConverter::Utf16LE, u"a\r\nb"_s) + 'x'
-                                                   << TextEncoding::Utf16LE;
+    QTest::newRow("odd byte at the end of utf-16")
+        << utf16(QStringConverter::Utf16LE, u"a\r\nb"_s) + 'x' << TextEncoding::Utf16LE;
     QTest::newRow("sample.DAT") << sampleBytes() << TextEncoding::ShiftJis;
 }
 
@@ -187,13 +188,15 @@ void TestDataDocument::editsReadBackAsShown_data()
     const QStringList before{u"いつ||dealt|朝/夜"_s, u"どこで|で|dealt|駅"_s};
     QCOMPARE(loaded(small), before);
 
-    QTest::newRow("change an item") << small << Edit([](auto &c) { return DocumentEdits::setItem(c, 0, 1, u"真夜中"_s); })
+    QTest::newRow("change an item") << small
+                                    << Edit([](auto &c) { return DocumentEdits::setItem(c, 0, 1, u"真夜中"_s); })
                                     << QStringList{u"いつ||dealt|朝/真夜中"_s, before[1]};
-    QTest::newRow("add items at the end")
-        << small << Edit([](auto &c) { return DocumentEdits::insertItems(c, 1, 1, {u"公園"_s, u" =空白のあと"_s}); })
-        << QStringList{before[0], u"どこで|で|dealt|駅/公園/ =空白のあと"_s};
-    QTest::newRow("insert an item first") << small << Edit([](auto &c) { return DocumentEdits::insertItems(c, 0, 0, {u"昼"_s}); })
-                                          << QStringList{u"いつ||dealt|昼/朝/夜"_s, before[1]};
+    QTest::newRow("add items at the end") << small << Edit([](auto &c) {
+        return DocumentEdits::insertItems(c, 1, 1, {u"公園"_s, u" =空白のあと"_s});
+    }) << QStringList{before[0], u"どこで|で|dealt|駅/公園/ =空白のあと"_s};
+    QTest::newRow("insert an item first")
+        << small << Edit([](auto &c) { return DocumentEdits::insertItems(c, 0, 0, {u"昼"_s}); })
+        << QStringList{u"いつ||dealt|昼/朝/夜"_s, before[1]};
     QTest::newRow("delete an item") << small << Edit([](auto &c) { return DocumentEdits::removeItems(c, 0, {0}); })
                                     << QStringList{u"いつ||dealt|夜"_s, before[1]};
     QTest::newRow("move an item down") << small << Edit([](auto &c) { return DocumentEdits::moveItem(c, 0, 0, 1); })
@@ -209,7 +212,8 @@ void TestDataDocument::editsReadBackAsShown_data()
         << QStringList{before[0], u"どこで|で |dealt|駅"_s};
     QTest::newRow("marked") << small << Edit([](auto &c) { return DocumentEdits::setMarked(c, 1, true); })
                             << QStringList{before[0], u"どこで|で|marked|駅"_s};
-    QTest::newRow("comment changed") << small << Edit([](auto &c) { return DocumentEdits::setComment(c, 0, 1, u";中"_s); })
+    QTest::newRow("comment changed") << small
+                                     << Edit([](auto &c) { return DocumentEdits::setComment(c, 0, 1, u";中"_s); })
                                      << before;
     QTest::newRow("section added at the end")
         << small << Edit([](auto &c) { return DocumentEdits::insertSection(c, 2, u"だれが"_s); })
@@ -299,9 +303,9 @@ void TestDataDocument::structureAtTheEdges_data()
     QTest::newRow("an item added to an empty section goes before its terminator")
         << QByteArray("=t\n*****\n") << Edit([](auto &c) { return DocumentEdits::insertItems(c, 0, 0, {u"x"_s}); })
         << QByteArray("=t\nx\n*****\n");
-    QTest::newRow("a comment added at the top") << QByteArray(";a\n=t\n*****\n")
-                                                << Edit([](auto &c) { return DocumentEdits::insertComment(c, 0, 1, u";b"_s); })
-                                                << QByteArray(";a\n;b\n=t\n*****\n");
+    QTest::newRow("a comment added at the top")
+        << QByteArray(";a\n=t\n*****\n") << Edit([](auto &c) { return DocumentEdits::insertComment(c, 0, 1, u";b"_s); })
+        << QByteArray(";a\n;b\n=t\n*****\n");
 }
 
 void TestDataDocument::structureAtTheEdges()
@@ -483,8 +487,8 @@ void TestDataDocument::newFileForms_data()
 
     QTest::newRow("utf-8 with LF") << DataFileFormat::newFileDefault()
                                    << u"=いつ\n朝\n*****\n=どこで\n@で\n*****\n"_s.toUtf8();
-    QTest::newRow("shift_jis with CR LF") << DataFileFormat::legacy()
-                                          << sjis(u"=いつ\r\n朝\r\n*****\r\n=どこで\r\n@で\r\n*****\r\n"_s);
+    QTest::newRow("shift_jis with CR LF")
+        << DataFileFormat::legacy() << sjis(u"=いつ\r\n朝\r\n*****\r\n=どこで\r\n@で\r\n*****\r\n"_s);
 }
 
 void TestDataDocument::newFileForms()
@@ -509,8 +513,9 @@ void TestDataDocument::newFileForms()
 
     // From now on the file keeps its form.
     const QString other = dir.filePath(u"other.DAT"_s);
-    QVERIFY(document.saveAs(other, format == DataFileFormat::legacy() ? DataFileFormat::newFileDefault()
-                                                                      : DataFileFormat::legacy())
+    QVERIFY(document
+                .saveAs(other, format == DataFileFormat::legacy() ? DataFileFormat::newFileDefault()
+                                                                  : DataFileFormat::legacy())
                 .ok);
     QFile copy(other);
     QVERIFY(copy.open(QIODevice::ReadOnly));
