@@ -1,5 +1,7 @@
 #include "TextEncoding.h"
 
+#include "ShiftJisDecoder.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -28,6 +30,19 @@ QByteArrayView completeUtf8Prefix(QByteArrayView bytes, qsizetype limit)
 QString decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
 {
     return decoder.decode(bytes);
+}
+
+// A UTF-16 text that ends in half a unit: that byte shows as the replacement
+// character, however short the text (the converter gives nothing for a
+// text of one byte alone).
+QString decodeUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder utf16(encoding, kAfterMark);
+    const bool odd = bytes.size() % 2 != 0;
+    QString text = decodeWith(utf16, odd ? bytes.chopped(1) : bytes);
+    if (odd)
+        text += QChar::ReplacementCharacter;
+    return text;
 }
 
 } // namespace
@@ -67,15 +82,13 @@ DecodedText decodeDataFile(QByteArrayView bytes)
         return result;
     }
     if (startsWith({0xFF, 0xFE})) {
-        QStringDecoder utf16(QStringConverter::Utf16LE, kAfterMark);
         result.encoding = TextEncoding::Utf16LE;
-        result.text = decodeWith(utf16, bytes.sliced(2));
+        result.text = decodeUtf16(QStringConverter::Utf16LE, bytes.sliced(2));
         return result;
     }
     if (startsWith({0xFE, 0xFF})) {
-        QStringDecoder utf16(QStringConverter::Utf16BE, kAfterMark);
         result.encoding = TextEncoding::Utf16BE;
-        result.text = decodeWith(utf16, bytes.sliced(2));
+        result.text = decodeUtf16(QStringConverter::Utf16BE, bytes.sliced(2));
         return result;
     }
 
@@ -103,41 +116,18 @@ DecodedText decodeShiftJis(QByteArrayView bytes, qsizetype pieceBytes)
 {
     DecodedText result;
     result.encoding = TextEncoding::ShiftJis;
-    // Not stateless: a letter whose two bytes fall into two pieces is carried
-    // over from one piece to the next.
-    QStringDecoder sjis("windows-31j");
-    if (!sjis.isValid())
-        sjis = QStringDecoder("Shift_JIS");
-    if (!sjis.isValid()) {
-        result.ok = false;
-        result.reason = u"Shift_JIS の文字コード変換が使えません"_s;
-        return result;
-    }
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
-    const auto piece = [&](qsizetype at) { return bytes.sliced(at, std::min(pieceBytes, bytes.size() - at)); };
-
-    // A lead byte at the very end of the file waits for a trail byte that
-    // never comes; a line end fed behind the last piece brings it out as a
-    // broken sequence instead of losing it.
-    const QByteArrayView flush("\n", 1);
-    qsizetype room = sjis.requiredSpace(flush.size());
+    // Every unit of the text uses up at least one byte, so the text never
+    // needs more room than the bytes; what is left over is given back by
+    // whoever keeps the text (a shrink in place, no copy).
+    QString text(ShiftJisDecoder::maxUnits(bytes.size()), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *end = begin;
+    ShiftJisDecoder decoder;
     for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
-        room += sjis.requiredSpace(piece(at).size());
-    QString text(room, Qt::Uninitialized);
-    QChar *const begin = text.data();
-    QChar *end = begin;
-    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
-        end = sjis.appendToBuffer(end, piece(at));
-    end = sjis.appendToBuffer(end, flush);
-    text.truncate(end - begin - flush.size());
-
-    // This converter puts the control character SUB in place of a broken
-    // byte sequence, which a label shows as nothing or as a box. The usual
-    // replacement character tells the player that something is there. The
-    // converter also gives SUB for the byte 0x7F (its table swaps a few
-    // control characters), so a file holding that byte keeps its SUBs.
-    if (sjis.hasError() && !bytes.contains('\x7F'))
-        text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+        end = decoder.decode(bytes.sliced(at, std::min(pieceBytes, bytes.size() - at)), end);
+    end = decoder.finish(end);
+    text.truncate(end - begin);
     result.text = std::move(text);
     return result;
 }

@@ -23,13 +23,11 @@ struct DecodedText
 // UTF-8 are UTF-8, and anything else is Shift_JIS as Windows writes it.
 DecodedText decodeDataFile(QByteArrayView bytes);
 
-// ICU, through which Qt decodes Shift_JIS, turns away any single conversion
-// of more than half a gigabyte, and the text would come out empty; so the
-// bytes are decoded in pieces of this size, well below that.
+// Shift_JIS bytes are decoded this many at a time by default.
 inline constexpr qsizetype ShiftJisPieceBytes = qsizetype(64) * 1024 * 1024;
 
-// Bytes as Shift_JIS in its Windows form, pieceBytes at a time. The pieces
-// make no difference to the text.
+// Bytes as Shift_JIS in its Windows form (ShiftJisDecoder), pieceBytes at a
+// time. The pieces make no difference to the text.
 DecodedText decodeShiftJis(QByteArrayView bytes, qsizetype pieceBytes = ShiftJisPieceBytes);
 
 } // namespace porukano

@@ -236,6 +236,20 @@ void TestSectionReader::encodings_data()
     QTest::newRow("shift_jis lead byte at the very end")
         << QByteArray("=\x82\xA2\r\nabc\x82") << TextEncoding::ShiftJis
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title=い suffix= used=-1 count=1 cells=[abc\uFFFD|]"_s};
+    // Every control byte is itself, including the three that ICU's table swaps.
+    QTest::newRow("shift_jis control bytes are themselves")
+        << QByteArray("\x82\xA0\x1A\x1C\x7F\x01") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[あ\x1A\x1C\x7F\x01|]"_s};
+    // Half a unit at the end shows as the replacement character, even alone.
+    QTest::newRow("utf-16 little endian, one odd byte after the mark")
+        << QByteArray("\xFF\xFEx") << TextEncoding::Utf16LE
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[\uFFFD|]"_s};
+    QTest::newRow("utf-16 big endian, one odd byte after the mark")
+        << QByteArray("\xFE\xFFx") << TextEncoding::Utf16BE
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[\uFFFD|]"_s};
+    QTest::newRow("utf-16 little endian, odd last byte")
+        << QByteArray("\xFF\xFE" "a\0b\0x", 7) << TextEncoding::Utf16LE
+        << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[ab\uFFFD|]"_s};
     QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
     QTest::newRow("only a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
