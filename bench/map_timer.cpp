@@ -10,9 +10,9 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     int status = 1;
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
         const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY
-            && !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect;
+                            && !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect;
         std::free(event);
         if (mapped) {
             const auto elapsed = std::chrono::steady_clock::now() - started;

@@ -248,7 +248,10 @@ void TestSectionReader::encodings_data()
         << QByteArray("\xFE\xFFx") << TextEncoding::Utf16BE
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[\uFFFD|]"_s};
     QTest::newRow("utf-16 little endian, odd last byte")
-        << QByteArray("\xFF\xFE" "a\0b\0x", 7) << TextEncoding::Utf16LE
+        << QByteArray("\xFF\xFE"
+                      "a\0b\0x",
+                      7)
+        << TextEncoding::Utf16LE
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[ab\uFFFD|]"_s};
     QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
     QTest::newRow("only a byte-order mark")
