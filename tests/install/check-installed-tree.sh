@@ -1,0 +1,108 @@
+#!/bin/sh
+# Installs the build into a fresh staging folder with "cmake --install" and
+# checks the installed tree as a player's system would hold it: every file in
+# its place, the programs answering from there, the desktop files valid.
+#
+#   check-installed-tree.sh CMAKE BUILD_DIR STAGE PREFIX BINDIR DATADIR MANDIR APP_ID VERSION
+#
+# BINDIR, DATADIR and MANDIR are relative to PREFIX, as GNUInstallDirs gives
+# them. A validator that is not installed is left out, and says so.
+set -u
+
+cmake=$1 build=$2 stage=$3 prefix=$4 bindir=$5 datadir=$6 mandir=$7 app_id=$8 version=$9
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+rm -rf "$stage"
+if ! DESTDIR="$stage" "$cmake" --install "$build" >"$stage.log" 2>&1; then
+    cat "$stage.log"
+    echo "FAIL: cmake --install did not succeed"
+    exit 1
+fi
+
+root=$stage$prefix
+bin=$root/$bindir
+data=$root/$datadir
+
+for program in porukano porukano-check porukano-help; do
+    [ -x "$bin/$program" ] || fail "$bindir/$program is not an installed program"
+    [ -f "$root/$mandir/man6/$program.6" ] || fail "no manual page $mandir/man6/$program.6"
+    [ -f "$root/$mandir/ja/man6/$program.6" ] || fail "no Japanese manual page $mandir/ja/man6/$program.6"
+done
+for file in \
+    porukano/Game.HLP \
+    porukano/sample.DAT \
+    applications/$app_id.desktop \
+    applications/$app_id.help.desktop \
+    metainfo/$app_id.metainfo.xml \
+    icons/hicolor/scalable/apps/porukano.svg \
+    bash-completion/completions/porukano \
+    bash-completion/completions/porukano-check; do
+    [ -f "$data/$file" ] || fail "$datadir/$file is not installed"
+done
+for size in 16 24 32 48 64 128 256; do
+    [ -f "$data/icons/hicolor/${size}x$size/apps/porukano.png" ] || fail "no ${size}x$size icon"
+done
+
+# The programs find their help file and viewer from the games or bin folder
+# through the data folder that lies beside it: no absolute path is needed.
+rel=$(realpath -m --relative-to="$bin" "$data/porukano")
+[ -f "$bin/$rel/Game.HLP" ] || fail "Game.HLP is not found at $rel from the programs' folder"
+
+# No run-time search path: the programs use the system's Qt.
+if command -v readelf >/dev/null 2>&1; then
+    for program in porukano porukano-check porukano-help; do
+        if readelf -d "$bin/$program" | grep -Eq 'RPATH|RUNPATH'; then
+            fail "$program carries a run-time search path"
+        fi
+    done
+fi
+
+# The options need no display: a platform that does not exist would stop any
+# program that made a window system connection.
+for program in porukano porukano-help; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$bin/$program" --version 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] || fail "$program --version exited with $status: $out"
+    [ "$out" = "$program $version" ] || fail "$program --version printed \"$out\", not \"$program $version\""
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$bin/$program" --help >/dev/null 2>&1 ||
+        fail "$program --help did not succeed without a display"
+done
+out=$("$bin/porukano-check" --version 2>&1)
+[ "$out" = "porukano-check $version" ] || fail "porukano-check --version printed \"$out\""
+
+out=$("$bin/porukano-check" "$data/porukano/sample.DAT" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "porukano-check on the installed sample exited with $status: $out"
+
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    for entry in "$data/applications/$app_id.desktop" "$data/applications/$app_id.help.desktop"; do
+        # It exits 0 on hints too; any output is a finding.
+        out=$(desktop-file-validate "$entry" 2>&1)
+        if [ $? -ne 0 ] || [ -n "$out" ]; then
+            fail "desktop-file-validate $(basename "$entry"): $out"
+        fi
+    done
+else
+    echo "desktop-file-validate is not installed: the desktop entries are not validated"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+    # No network: the screenshot and home page addresses are not fetched.
+    out=$(appstreamcli validate --pedantic --no-net "$data/metainfo/$app_id.metainfo.xml" 2>&1)
+    if [ $? -ne 0 ] || printf '%s\n' "$out" | grep -Eq '^[EWIP]:'; then
+        fail "appstreamcli validate: $out"
+    fi
+else
+    echo "appstreamcli is not installed: the metainfo is not validated"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures problem(s) in the installed tree under $stage"
+    exit 1
+fi
+rm -rf "$stage" "$stage.log"
+echo "installed tree complete"
