@@ -10,6 +10,7 @@
 #include "JapaneseFonts.h"
 #include "MainWindow.h"
 #include "MessagePresenter.h"
+#include "ProcessArguments.h"
 #include "QtTranslations.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"

@@ -23,9 +23,4 @@ std::optional<QString> answerGameOptions(const QStringList &arguments);
 QString gameHelpText();
 QString gameVersionText();
 
-// The process's arguments read from argv, for use before a QApplication
-// exists. The options are plain ASCII, so the local 8-bit decoding serves on
-// every system for recognising them.
-QStringList argumentsOfArgv(int argc, const char *const *argv);
-
 } // namespace porukano

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEngineCore>
+#include <QSqlDatabase>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +29,14 @@ QString orDefault(const QString &text, const QString &fallback)
 }
 
 } // namespace
+
+QString HelpViewerCollection::missingReader()
+{
+    if (QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
+        return {};
+    return u"ヘルプの表示に必要な Qt の SQLite ドライバー (QSQLITE) が見つかりません。"
+           u"Debian では libqt6sql6-sqlite パッケージに入っています。"_s;
+}
 
 bool HelpViewerCollection::isHelpFile(const QString &helpFile)
 {

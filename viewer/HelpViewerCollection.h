@@ -20,6 +20,11 @@ struct HelpViewerCollection
 
     // True when the file is a compressed help file QtHelp can read.
     static bool isHelpFile(const QString &helpFile);
+
+    // Why QtHelp cannot read any help file on this system, for the user:
+    // its SQLite driver, a plugin loaded at run time, is missing. Empty text
+    // when it is there. Without it every help file would look broken.
+    static QString missingReader();
 };
 
 } // namespace porukano

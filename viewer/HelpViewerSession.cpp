@@ -72,6 +72,11 @@ HelpViewerSession::Outcome HelpViewerSession::start(const QString &helpFilePath,
                    u"ファイルが移動されたか、削除された可能性があります。"_s);
         return Outcome::Failed;
     }
+    // Checked first: without the driver every help file looks broken.
+    if (const QString missing = HelpViewerCollection::missingReader(); !missing.isEmpty()) {
+        report(u"ヘルプ ファイル「%1」を開けません。"_s.arg(QDir::toNativeSeparators(m_helpFile)), missing);
+        return Outcome::Failed;
+    }
     if (!HelpViewerCollection::isHelpFile(m_helpFile)) {
         report(u"「%1」はヘルプ ファイルとして開けません。"_s.arg(QDir::toNativeSeparators(m_helpFile)),
                u"ファイルが壊れているか、ヘルプ ファイルではありません。"_s);
