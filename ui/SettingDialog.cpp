@@ -216,13 +216,8 @@ bool SettingDialog::eventFilter(QObject *watched, QEvent *event)
         const QString typed = typedCharacters(key);
         if (typed.isEmpty())
             break;
-        const QList<uint> characters = typed.toUcs4();
-        if (characters.size() == 1) {
-            if (filterCharacter(characters.front()))
-                break;
-        } else {
-            typeCharacters(typed);
-        }
+        if (passesToTheBox(typed))
+            break;
         key->accept();
         return true;
     }
@@ -231,13 +226,8 @@ bool SettingDialog::eventFilter(QObject *watched, QEvent *event)
         const QString committed = input->commitString();
         if (committed.isEmpty())
             break;
-        const QList<uint> characters = committed.toUcs4();
-        if (characters.size() == 1) {
-            if (filterCharacter(characters.front()))
-                break;
-        } else {
-            typeCharacters(committed);
-        }
+        if (passesToTheBox(committed))
+            break;
         // The commit is dealt with; what the input method still composes
         // goes on to the box.
         QInputMethodEvent composing(input->preeditString(), input->attributes());
@@ -249,6 +239,18 @@ bool SettingDialog::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool SettingDialog::passesToTheBox(const QString &typed)
+{
+    // A single admitted character goes on to the box as the event that
+    // brought it; anything longer (a paste by key, a committed word) is typed
+    // here character by character, so that each one meets the filter.
+    const QList<uint> characters = typed.toUcs4();
+    if (characters.size() == 1)
+        return filterCharacter(characters.front());
+    typeCharacters(typed);
+    return false;
 }
 
 bool SettingDialog::filterCharacter(char32_t character)

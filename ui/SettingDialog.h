@@ -35,6 +35,10 @@ protected:
 private:
     void load();
     void applyEnableState(bool enabled);
+    // Typed text, from a key press or an input method's commit: true when
+    // the event that brought it should go on to the box, false when it has
+    // been dealt with here.
+    bool passesToTheBox(const QString &typed);
     // Gives true when the character may reach the box; refuses it otherwise.
     bool filterCharacter(char32_t character);
     // Filters characters that arrive together and inserts those let through,
