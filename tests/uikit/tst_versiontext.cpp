@@ -47,9 +47,13 @@ void TestVersionText::buildsTheText()
 
 void TestVersionText::programVersionIsTheProjectVersion()
 {
-    // 1.3.0: a mix-up of minor and revision would read "1.00c".
-    QCOMPARE(VersionText(ProgramVersion()), u"1.03"_s);
-    QCOMPARE(programVersionText(), u"1.03"_s);
+    // Each number on its own, so that a mix-up of minor and revision shows.
+    const VersionNumbers program = ProgramVersion();
+    QCOMPARE(program.major, std::uint16_t(PORUKANO_PROJECT_VERSION_MAJOR));
+    QCOMPARE(program.minor, std::uint16_t(PORUKANO_PROJECT_VERSION_MINOR));
+    QCOMPARE(program.revision, std::uint16_t(PORUKANO_PROJECT_VERSION_PATCH));
+    QCOMPARE(programVersionText(), VersionText(PORUKANO_PROJECT_VERSION_MAJOR, PORUKANO_PROJECT_VERSION_MINOR,
+                                               PORUKANO_PROJECT_VERSION_PATCH));
 }
 
 } // namespace porukano
