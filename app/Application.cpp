@@ -69,15 +69,16 @@ int runGame(int argc, char *argv[])
     BrowserHelpLauncher help(init.appDir);
 #endif
 
-    MainWindowContext context;
-    context.appDir = init.appDir;
-    context.versionText = init.versionText;
-    context.commandLineFile = cmdOfProcess;
-    context.store = &store;
-    context.messages = &messages;
-    context.chooser = &chooser;
-    context.help = &help;
-    context.random = &random;
+    const MainWindowContext context{
+        .appDir = init.appDir,
+        .versionText = init.versionText,
+        .commandLineFile = cmdOfProcess,
+        .store = store,
+        .messages = messages,
+        .chooser = chooser,
+        .help = help,
+        .random = random,
+    };
 
     MainWindow window(context);
     mainWindow = &window;

@@ -1,16 +1,23 @@
 #pragma once
 
-#include "GameFrontEnd.h"
+#include "DataFileRoutes.h"
+
+#include <utility>
 
 namespace porukano::bench {
 
-// File selection that always finds the file it was given.
+// File selection whose current file is always there.
 class FixedDataFile final : public DataFileRoutes
 {
 public:
-    QString findFile(QString &path) override { return path; }
-    QString askDataFile(const QString &, const QString &) override { return {}; }
-    void oldFileChenge() override {}
+    explicit FixedDataFile(QString path) : m_path(std::move(path)) {}
+
+    std::optional<QString> findCurrentFile() override { return m_path; }
+    std::optional<QString> askDataFile(const QString &, DataFileMode) override { return std::nullopt; }
+    void makeCurrent(const QString &path) override { m_path = path; }
+
+private:
+    QString m_path;
 };
 
 } // namespace porukano::bench

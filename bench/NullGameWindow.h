@@ -14,7 +14,6 @@ public:
     void setCommandEnabled(GameCommand, bool) override {}
     void setTimerRunning(bool, int) override {}
     void showMessage(const QString &, const QString &) override {}
-    void showCurrentFile(const QString &) override {}
 
     // Kept so that the draw cannot be optimised away.
     QString lastItem;

@@ -128,10 +128,9 @@ void BM_Tick(benchmark::State &state)
     file.close();
 
     SharedValues values;
-    values.currentFile = file.fileName();
     values.stopMode = 1;
     NullGameWindow window;
-    FixedDataFile files;
+    FixedDataFile files(file.fileName());
     SeededRandom random(12345);
     ReelGame game(values, window, files, random);
     game.start();

@@ -22,8 +22,6 @@ public:
     // A modal message; returns once the player has dismissed it. The detail
     // says what went wrong in words a player can act on.
     virtual void showMessage(const QString &text, const QString &detail) = 0;
-    // The caption rule: the window names the current data file.
-    virtual void showCurrentFile(const QString &path) = 0;
 };
 
 // Moments of a game that others may follow (sounds, the history, a screen
@@ -37,21 +35,6 @@ public:
     virtual void rowFrozen(int row) = 0;
     // The game is over: all rows were drawn at once, or the last one froze.
     virtual void gameFinished() = 0;
-};
-
-// What the game needs of the data file selection and the recent-file list.
-class DataFileRoutes
-{
-public:
-    virtual ~DataFileRoutes() = default;
-
-    // FindFile: the path (which it may complete in place) when the file
-    // exists, else empty text.
-    virtual QString findFile(QString &path) = 0;
-    // AskDataFile: the chosen path, or empty text on Cancel or a missing file.
-    virtual QString askDataFile(const QString &title, const QString &mode) = 0;
-    // OldFileChenge: puts the current data file at the top of the list.
-    virtual void oldFileChenge() = 0;
 };
 
 } // namespace porukano

@@ -111,65 +111,85 @@ void ReelGame::start()
     if (m_spinning)
         return;
 
+    const std::optional<QString> file = findDataFile();
+    if (!file)
+        return;
+    lockCommands();
+    if (!load(*file))
+        return;
+    if (m_values.stopMode == 1)
+        stopModeDeal();
+    else
+        instantDeal();
+}
+
+std::optional<QString> ReelGame::findDataFile()
+{
     // FindFile may complete the name; the load must read the file it found.
     // A name it rejects is left as it was, so that a cancelled dialog below
     // changes nothing.
-    QString path = m_values.currentFile;
-    const QString found = m_files.findFile(path);
-    if (!found.isEmpty()) {
-        m_values.currentFile = found;
-    } else {
-        const QString chosen = m_files.askDataFile(u"データを開く"_s, u"LOAD"_s);
-        if (chosen.isEmpty())
-            return;
-        m_values.currentFile = chosen;
-        m_window.showCurrentFile(m_values.currentFile);
-        m_files.oldFileChenge();
-    }
+    if (std::optional<QString> found = m_files.findCurrentFile())
+        return found;
+    std::optional<QString> chosen = m_files.askDataFile(u"データを開く"_s, DataFileMode::Load);
+    if (chosen)
+        m_files.makeCurrent(*chosen);
+    return chosen;
+}
 
+void ReelGame::lockCommands()
+{
     m_window.setCommandEnabled(GameCommand::Load, false);
     m_window.setCommandEnabled(GameCommand::Start, false);
     m_window.setCommandEnabled(GameCommand::Settings, false);
+}
 
-    const LoadResult load = ReadSections(m_values.currentFile, m_tables);
-    if (!load.ok) {
-        m_bound.fill(0);
-        fail(load.reason);
-        // One bad file must not lock the player out of choosing another.
-        enableCommands();
-        return;
-    }
-
-    const bool stopMode = m_values.stopMode == 1;
+bool ReelGame::load(const QString &path)
+{
+    const LoadResult result = ReadSections(path, m_tables);
     m_bound.fill(0);
+    if (result.ok)
+        return true;
+    fail(result.reason);
+    // One bad file must not lock the player out of choosing another.
+    enableCommands();
+    return false;
+}
+
+void ReelGame::stopModeDeal()
+{
+    m_spinning = true;
+    m_window.setTimerRunning(true, TickIntervalMs);
     int cursor = 0;
-
-    if (stopMode) {
-        m_spinning = true;
-        m_window.setTimerRunning(true, TickIntervalMs);
-        for (int r = 0; r < ReelCount; ++r) {
-            const int s = nextDealtSection(m_tables, cursor);
-            if (s == 0) {
-                // The rows already bound spin on and end the game normally.
-                fail(dealProblem(m_tables));
-                return;
-            }
-            m_bound[r] = s;
-            m_window.setRowTitle(r, m_tables.rowTitle(s));
-            m_stopPressed[r] = false;
-            setStopEnabled(r, true);
+    for (int r = 0; r < ReelCount; ++r) {
+        const int s = nextDealtSection(m_tables, cursor);
+        if (s == 0) {
+            // The rows already bound spin on and end the game normally.
+            fail(dealProblem(m_tables));
+            return;
         }
-        // A negative run-on (only a hand-edited setting holds one) would
-        // never count down to zero, and the game would never end.
-        const int runOn = std::max<int>(m_values.stopCount, 0);
-        for (int r = 0; r < ReelCount; ++r) {
-            setStopEnabled(r, true);
-            m_countdown[r] = runOn;
-        }
-        return;
+        m_bound[r] = s;
+        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_stopPressed[r] = false;
+        setStopEnabled(r, true);
     }
+    presetRunOn();
+}
 
+void ReelGame::presetRunOn()
+{
+    // A negative run-on (only a hand-edited setting holds one) would never
+    // count down to zero, and the game would never end.
+    const int runOn = std::max<int>(m_values.stopCount, 0);
+    for (int r = 0; r < ReelCount; ++r) {
+        setStopEnabled(r, true);
+        m_countdown[r] = runOn;
+    }
+}
+
+void ReelGame::instantDeal()
+{
     m_window.setTimerRunning(false, TickIntervalMs);
+    int cursor = 0;
     for (int r = 0; r < ReelCount; ++r) {
         m_window.setRowTitle(r, QString());
         m_window.setRowItem(r, QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFileRoutes.h"
 #include "GameFrontEnd.h"
 #include "RandomSource.h"
 #include "SectionTables.h"
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace porukano {
 
@@ -41,7 +43,14 @@ public:
     static QString unexpectedErrorText();
 
 private:
-    bool bindRows(int row, int &cursor, QString &reason);
+    // The steps of start(), in their order.
+    std::optional<QString> findDataFile();
+    void lockCommands();
+    bool load(const QString &path);
+    void stopModeDeal();
+    void presetRunOn();
+    void instantDeal();
+
     QString draw(int section);
     void setStopEnabled(int row, bool enabled);
     void enableCommands();

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 
 namespace porukano {
 
-// The values the whole program shares. The game reads the two settings and
-// sets the current file only when it had to ask for one.
+// The two settings the whole program shares. The game reads them; only
+// start-up and the settings dialog change them. The current data file is
+// the data file selection's (DataFileRoutes).
 struct SharedValues
 {
-    // Full path of the current sentence data file; empty when none is chosen.
-    QString currentFile;
     // 1: the player stops each row; any other value: all rows drawn at once.
     std::int16_t stopMode = 1;
     // Run-on after a Stop press, in ticks of the game timer.

@@ -6,23 +6,32 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-QString AskDataFile(DataFileChooser &chooser, const QString &title, const QString &mode, const QString &appDir)
+std::optional<DataFileMode> dataFileModeFromWord(const QString &word)
 {
-    bool save = false;
-    if (mode.toLower() == u"save"_s)
-        save = true;
-    else if (mode.toLower() != u"load"_s)
-        return {};
+    const QString lower = word.toLower();
+    if (lower == u"load"_s)
+        return DataFileMode::Load;
+    if (lower == u"save"_s)
+        return DataFileMode::Save;
+    return std::nullopt;
+}
 
-    QString chosen = chooser.choose(title, save);
+std::optional<QString> AskDataFile(DataFileChooser &chooser, const QString &title, DataFileMode mode,
+                                   const QString &appDir)
+{
+    const bool save = mode == DataFileMode::Save;
+    const QString chosen = chooser.choose(title, save);
     if (chosen.isEmpty())
-        return {};
+        return std::nullopt;
+    if (save)
+        return chosen;
 
     // The open dialog lets a player type the name of a file that is not
     // there; this is where such a name is turned away.
-    if (mode.toUpper() == u"LOAD"_s && FindFile(chosen, appDir).isEmpty())
-        return {};
-    return chosen;
+    const FoundFile found = FindFile(chosen, appDir);
+    if (!found.exists)
+        return std::nullopt;
+    return found.path;
 }
 
 } // namespace porukano

@@ -63,20 +63,22 @@ bool isCompletePath(const QString &path, PathStyle style)
     return path.startsWith(u"\\\\"_s) || path.startsWith(u"//"_s);
 }
 
-QString FindFile(QString &path, const QString &appDir)
+FoundFile FindFile(const QString &path, const QString &appDir)
 {
+    FoundFile result{path, false};
     if (path.isEmpty())
-        return {};
-    Search search = completeAndSearch(path, appDir);
+        return result;
+    Search search = completeAndSearch(result.path, appDir);
 
     // Only a name under which nothing at all exists earns a second run, and
     // only when it climbs with "..": AppDir goes in front once more. Something
     // that exists but is not an ordinary file is simply not a data file.
-    if (search == Search::Missing && path.contains(u".."_s)) {
-        path = appDir + path;
-        search = completeAndSearch(path, appDir);
+    if (search == Search::Missing && result.path.contains(u".."_s)) {
+        result.path = appDir + result.path;
+        search = completeAndSearch(result.path, appDir);
     }
-    return search == Search::Found ? path : QString();
+    result.exists = search == Search::Found;
+    return result;
 }
 
 } // namespace porukano

@@ -6,6 +6,14 @@
 
 namespace porukano {
 
+// What FindFile found: the path as completed, and whether an ordinary file
+// lies there. The path is the completed one whether or not the file exists.
+struct FoundFile
+{
+    QString path;
+    bool exists = false;
+};
+
 // Completes a data file's name and tells whether the file exists.
 //
 // A path that is not absolute is completed with appDir, the program's
@@ -23,10 +31,8 @@ namespace porukano {
 // in front of it once more, as it then stands, and the test runs a second and
 // last time.
 //
-// Result: path, as completed, when the file exists; else empty text. path is
-// rewritten with each completion, whatever the result; empty text is left
-// alone.
-QString FindFile(QString &path, const QString &appDir);
+// Empty text is never completed and never exists.
+FoundFile FindFile(const QString &path, const QString &appDir);
 
 // Whether FindFile takes path as it is, without appDir in front, under the
 // rules of style.

@@ -15,11 +15,6 @@ QString RecentFiles::OldFile(int slot) const
     return this->slot(slot);
 }
 
-QString RecentFiles::entryForMenuIndex(int menuIndex) const
-{
-    return OldFile(menuIndex - SeparatorMenuIndex);
-}
-
 void RecentFiles::load(const ValueStore &store)
 {
     for (int k = 1; k <= SlotCount; ++k)
@@ -31,9 +26,9 @@ void RecentFiles::fillMenu()
     for (int k = 1; k <= SlotCount; ++k) {
         if (slot(k).isEmpty())
             continue;
-        m_menu.setRecentCaption(k + SeparatorMenuIndex, slot(k));
-        m_menu.showRecentItem(k + SeparatorMenuIndex);
-        m_menu.showRecentItem(SeparatorMenuIndex);
+        m_menu.setRecentCaption(k, slot(k));
+        m_menu.showRecentItem(k);
+        m_menu.showRecentSeparator();
     }
 }
 
@@ -50,8 +45,8 @@ void RecentFiles::OldFileChenge(const QString &currentFile)
     if (currentFile == slot(2)) {
         slot(2) = slot(1);
         slot(1) = currentFile;
-        m_menu.setRecentCaption(FirstItemMenuIndex, slot(1));
-        m_menu.setRecentCaption(FirstItemMenuIndex + 1, slot(2));
+        m_menu.setRecentCaption(1, slot(1));
+        m_menu.setRecentCaption(2, slot(2));
         return;
     }
 
@@ -62,13 +57,13 @@ void RecentFiles::OldFileChenge(const QString &currentFile)
         if (slot(i).isEmpty())
             continue;
         slot(i + 1) = slot(i);
-        m_menu.setRecentCaption(i + FirstItemMenuIndex, slot(i + 1));
-        m_menu.showRecentItem(i + FirstItemMenuIndex);
+        m_menu.setRecentCaption(i + 1, slot(i + 1));
+        m_menu.showRecentItem(i + 1);
     }
-    m_menu.showRecentItem(SeparatorMenuIndex);
-    m_menu.showRecentItem(FirstItemMenuIndex);
+    m_menu.showRecentSeparator();
+    m_menu.showRecentItem(1);
     slot(1) = currentFile;
-    m_menu.setRecentCaption(FirstItemMenuIndex, currentFile);
+    m_menu.setRecentCaption(1, currentFile);
 }
 
 bool RecentFiles::save(ValueStore &store) const

@@ -15,17 +15,11 @@ class RecentFiles
 {
 public:
     static constexpr int SlotCount = 3;
-    static constexpr int SeparatorMenuIndex = 3;
-    static constexpr int FirstItemMenuIndex = 4;
-    static constexpr int LastItemMenuIndex = FirstItemMenuIndex + SlotCount - 1;
 
     explicit RecentFiles(RecentFilesMenu &menu);
 
     // Slot 1 to 3; empty text for an empty slot or a slot outside 1 to 3.
     QString OldFile(int slot) const;
-    // The entry that a click on Menu1(menuIndex), 4 to 6, reopens; empty text
-    // for any other index.
-    QString entryForMenuIndex(int menuIndex) const;
 
     // Start-up: reads OldFile1 to OldFile3, an absent value giving an empty
     // slot. Touches no menu item.

@@ -4,19 +4,21 @@
 
 namespace porukano {
 
-// The File menu items that show the recent-file list, addressed by their
-// index in the menu: 3 is the separator, 4 to 6 show slots 1 to 3. All four
-// start hidden with empty captions; the list only ever shows them.
+// The menu items that show the recent-file list: a separator above one item
+// per slot, 1 to RecentFiles::SlotCount. All of them start hidden, the items
+// with empty captions; the list only ever shows them.
 class RecentFilesMenu
 {
 public:
     virtual ~RecentFilesMenu() = default;
 
-    // Makes Menu1(menuIndex), 3 to 6, visible.
-    virtual void showRecentItem(int menuIndex) = 0;
-    // Gives Menu1(menuIndex), 4 to 6, the path as its caption. The path is
-    // shown as it is, as plain text: no mnemonic, no markup.
-    virtual void setRecentCaption(int menuIndex, const QString &path) = 0;
+    // Makes the separator above the items visible.
+    virtual void showRecentSeparator() = 0;
+    // Makes the item of the slot visible.
+    virtual void showRecentItem(int slot) = 0;
+    // Gives the item of the slot the path as its caption. The path is shown
+    // as it is, as plain text: no mnemonic, no markup.
+    virtual void setRecentCaption(int slot, const QString &path) = 0;
 };
 
 } // namespace porukano

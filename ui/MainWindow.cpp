@@ -1,14 +1,11 @@
 #include "MainWindow.h"
 
 #include "ApplicationIcon.h"
-#include "AskDataFile.h"
-#include "FindFile.h"
 #include "HelpLauncher.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
 #include "NumberText.h"
 #include "PlainText.h"
-#include "RecentFiles.h"
 #include "ReelCell.h"
 #include "SettingDialog.h"
 #include "SettingNames.h"
@@ -59,17 +56,19 @@ class MainWindow::RecentMenuItems final : public RecentFilesMenu
 public:
     explicit RecentMenuItems(MainWindow &window) : m_window(window) {}
 
-    void showRecentItem(int index) override
+    void showRecentSeparator() override { m_window.m_recentSeparator->setVisible(true); }
+
+    void showRecentItem(int slot) override
     {
-        if (index >= 3 && index <= 6)
-            m_window.m_menu1[index]->setVisible(true);
+        if (QAction *item = itemOf(slot))
+            item->setVisible(true);
     }
 
-    void setRecentCaption(int index, const QString &path) override
+    void setRecentCaption(int slot, const QString &path) override
     {
-        if (index < 4 || index > 6)
+        QAction *item = itemOf(slot);
+        if (!item)
             return;
-        QAction *item = m_window.m_menu1[index];
         item->setText(literalMenuText(path));
         // A tooltip left to default would repeat the caption and render it
         // as rich text, and a path may hold markup.
@@ -78,15 +77,24 @@ public:
     }
 
 private:
+    QAction *itemOf(int slot) const
+    {
+        for (QAction *item : m_window.m_recentItems) {
+            if (item->data().toInt() == slot)
+                return item;
+        }
+        return nullptr;
+    }
+
     MainWindow &m_window;
 };
 
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_game(m_values, *this, *this, *context.random)
     , m_recentMenu(std::make_unique<RecentMenuItems>(*this))
-    , m_recent(std::make_unique<RecentFiles>(*m_recentMenu))
+    , m_selection(context.appDir, context.chooser, *this, *m_recentMenu)
+    , m_game(m_values, *this, m_selection, context.random)
 {
     setObjectName(u"Main"_s);
     setWindowTitle(kApplicationTitle);
@@ -162,18 +170,28 @@ void MainWindow::buildMenus()
     file->setObjectName(u"Menu_1"_s);
     file->menuAction()->setObjectName(u"Menu_1_Action"_s);
 
-    m_menu1[1] = file->addAction(u"ロード(&L)"_s, this, &MainWindow::Menu1_1_Click);
-    m_menu1[2] = file->addAction(u"スタート(&S)"_s, this, &MainWindow::Menu1_2_Click);
-    m_menu1[2]->setShortcut(QKeySequence(Qt::Key_F2));
-    m_menu1[3] = file->addSeparator();
-    for (int index = 4; index <= 6; ++index) {
-        m_menu1[index] = file->addAction(QString(), this, [this, index] { Menu1_RecentClick(index); });
-        m_menu1[index]->setToolTip(QString());
+    m_loadItem = file->addAction(u"ロード(&L)"_s, this, &MainWindow::Menu1_1_Click);
+    m_startItem = file->addAction(u"スタート(&S)"_s, this, &MainWindow::Menu1_2_Click);
+    m_startItem->setShortcut(QKeySequence(Qt::Key_F2));
+    // The recent-file items stay hidden until the list shows them.
+    m_recentSeparator = file->addSeparator();
+    m_recentSeparator->setVisible(false);
+    for (int slot = 1; slot <= RecentFiles::SlotCount; ++slot) {
+        QAction *item = file->addAction(QString());
+        item->setData(slot);
+        item->setToolTip(QString());
+        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, item] { Menu1_RecentClick(*item); });
+        m_recentItems[slot - 1] = item;
     }
-    m_menu1[7] = file->addSeparator();
-    m_menu1[8] = file->addAction(u"終了(&E)"_s, this, &MainWindow::Menu1_8_Click);
-    for (int index = 3; index <= 6; ++index)
-        m_menu1[index]->setVisible(false);
+    file->addSeparator();
+    file->addAction(u"終了(&E)"_s, this, &MainWindow::Menu1_8_Click);
+    // Menu1(1..8) by their place in the menu.
+    const QList<QAction *> fileItems = file->actions();
+    for (int index = 1; index <= fileItems.size(); ++index) {
+        fileItems[index - 1]->setObjectName(u"Menu1_%1"_s.arg(index));
+        fileItems[index - 1]->setShortcutContext(Qt::WindowShortcut);
+    }
 
     QMenu *options = bar->addMenu(u"ｵﾌﾟｼｮﾝ(&O)"_s);
     options->setObjectName(u"Menu_2"_s);
@@ -187,10 +205,6 @@ void MainWindow::buildMenus()
     m_menu3[3] = help->addSeparator();
     m_menu3[4] = help->addAction(u"バージョン(&V)"_s, this, &MainWindow::Menu3_4_Click);
 
-    for (int index = 1; index <= 8; ++index) {
-        m_menu1[index]->setObjectName(u"Menu1_%1"_s.arg(index));
-        m_menu1[index]->setShortcutContext(Qt::WindowShortcut);
-    }
     m_menu2_1->setObjectName(u"Menu2_1"_s);
     for (int index = 1; index <= 4; ++index)
         m_menu3[index]->setObjectName(u"Menu3_%1"_s.arg(index));
@@ -214,31 +228,18 @@ QString MainWindow::captionText() const
 
 void MainWindow::loadWindow()
 {
-    m_values.currentFile.clear();
+    const FoundFile help = m_selection.findFile(kHelpFileName);
+    m_helpFilePath = help.exists ? help.path : kHelpFileName;
 
-    QString helpFile = kHelpFileName;
-    const QString foundHelp = findFile(helpFile);
-    m_helpFilePath = foundHelp.isEmpty() ? kHelpFileName : foundHelp;
-
-    const ValueStore &store = *m_context.store;
-    m_recent->load(store);
-    m_recent->fillMenu();
+    const ValueStore &store = m_context.store;
+    m_selection.loadRecentFiles(store);
 
     m_values.stopMode = readNumberValue(store, SettingNames::stopMode(), SettingNames::StopModeDefault);
     for (int r = 0; r < ReelGame::ReelCount; ++r)
         setStopEnabled(r, false);
     m_values.stopCount = readNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault);
 
-    const QString named = m_context.commandLineFile ? m_context.commandLineFile() : QString();
-    if (named.isEmpty())
-        return;
-    m_values.currentFile = named;
-    if (findFile(m_values.currentFile).isEmpty()) {
-        m_values.currentFile.clear();
-        return;
-    }
-    showCurrentFile(m_values.currentFile);
-    OldFileChenge();
+    m_selection.takeCommandLineFile(m_context.commandLineFile ? m_context.commandLineFile() : QString());
 }
 
 void MainWindow::unloadWindow()
@@ -249,8 +250,8 @@ void MainWindow::unloadWindow()
     m_timer->stop();
     // The results are not looked at: a store that cannot be written must not
     // keep the player from leaving.
-    ValueStore &store = *m_context.store;
-    m_recent->save(store);
+    ValueStore &store = m_context.store;
+    m_selection.saveRecentFiles(store);
     writeNumberValue(store, SettingNames::stopMode(), m_values.stopMode);
     writeNumberValue(store, SettingNames::stopCount(), m_values.stopCount);
 }
@@ -264,25 +265,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::FileLoad(const QString &File1)
 {
-    QString chosen;
-    if (File1.isEmpty()) {
-        chosen = askDataFile(u"データを開く"_s, u"LOAD"_s);
-    } else {
-        // A copy, so that a recent-file entry is never rewritten by the
-        // completion of its path.
-        QString copy = File1;
-        chosen = findFile(copy);
-    }
-    if (chosen.isEmpty())
-        return;
-    m_values.currentFile = chosen;
-    showCurrentFile(m_values.currentFile);
-    OldFileChenge();
+    m_selection.FileLoad(File1);
 }
 
 void MainWindow::OldFileChenge()
 {
-    m_recent->OldFileChenge(m_values.currentFile);
+    m_selection.OldFileChenge();
 }
 
 void MainWindow::Start()
@@ -318,10 +306,10 @@ void MainWindow::setCommandEnabled(GameCommand command, bool enabled)
 {
     switch (command) {
     case GameCommand::Load:
-        m_menu1[1]->setEnabled(enabled);
+        m_loadItem->setEnabled(enabled);
         break;
     case GameCommand::Start:
-        m_menu1[2]->setEnabled(enabled);
+        m_startItem->setEnabled(enabled);
         break;
     case GameCommand::Settings:
         m_menu2_1->setEnabled(enabled);
@@ -345,29 +333,14 @@ void MainWindow::showMessage(const QString &text, const QString &detail)
     Message message;
     message.text = text;
     message.detail = detail;
-    m_context.messages->present(this, message);
+    m_context.messages.present(this, message);
 }
+
+// --- CurrentFileCaption ------------------------------------------------------
 
 void MainWindow::showCurrentFile(const QString &path)
 {
     setWindowTitle(literalWindowTitle(captionForFile(path)));
-}
-
-// --- DataFileRoutes ----------------------------------------------------------
-
-QString MainWindow::findFile(QString &path)
-{
-    return FindFile(path, m_context.appDir);
-}
-
-QString MainWindow::askDataFile(const QString &title, const QString &mode)
-{
-    return AskDataFile(*m_context.chooser, title, mode, m_context.appDir);
-}
-
-void MainWindow::oldFileChenge()
-{
-    OldFileChenge();
 }
 
 // --- Event handlers ----------------------------------------------------------
@@ -382,9 +355,9 @@ void MainWindow::Menu1_2_Click()
     Start();
 }
 
-void MainWindow::Menu1_RecentClick(int index)
+void MainWindow::Menu1_RecentClick(const QAction &item)
 {
-    FileLoad(m_recent->entryForMenuIndex(index));
+    FileLoad(m_selection.recentFiles().OldFile(item.data().toInt()));
 }
 
 void MainWindow::Menu1_8_Click()
@@ -394,18 +367,18 @@ void MainWindow::Menu1_8_Click()
 
 void MainWindow::Menu2_1_Click()
 {
-    SettingDialog dialog(m_values, *m_context.messages, this);
+    SettingDialog dialog(m_values, m_context.messages, this);
     dialog.exec();
 }
 
 void MainWindow::Menu3_1_Click()
 {
-    m_context.help->showContents(m_helpFilePath);
+    m_context.help.showContents(m_helpFilePath);
 }
 
 void MainWindow::Menu3_2_Click()
 {
-    m_context.help->showFinder(m_helpFilePath);
+    m_context.help.showFinder(m_helpFilePath);
 }
 
 void MainWindow::Menu3_4_Click()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CurrentFileCaption.h"
+#include "DataFileSelection.h"
 #include "GameFrontEnd.h"
+#include "RecentFiles.h"
 #include "ReelGame.h"
 #include "SharedValues.h"
 
@@ -22,28 +25,27 @@ class DataFileChooser;
 class HelpLauncher;
 class MessagePresenter;
 class RandomSource;
-class RecentFiles;
 class ReelCell;
 class ValueStore;
 
 // What the window is handed at start-up: the facts found by InitApp and the
-// seams behind which the outside world sits.
+// seams behind which the outside world sits. The seams outlive the window.
 struct MainWindowContext
 {
     QString appDir; // ends with "/"
     QString versionText;
     // Cmd: the data file named on the command line, or empty text.
     std::function<QString()> commandLineFile;
-    ValueStore *store = nullptr;
-    MessagePresenter *messages = nullptr;
-    DataFileChooser *chooser = nullptr;
-    HelpLauncher *help = nullptr;
-    RandomSource *random = nullptr;
+    ValueStore &store;
+    MessagePresenter &messages;
+    DataFileChooser &chooser;
+    HelpLauncher &help;
+    RandomSource &random;
 };
 
 // The game's only top-level window: four rows of title, item and Stop button,
 // and the menus through which every command is given.
-class MainWindow final : public QMainWindow, private GameWindow, private DataFileRoutes
+class MainWindow final : public QMainWindow, private GameWindow, private CurrentFileCaption
 {
     Q_OBJECT
 
@@ -61,6 +63,7 @@ public:
     void Start();
 
     const SharedValues &values() const { return m_values; }
+    const DataFileSelection &selection() const { return m_selection; }
     const ReelGame &game() const { return m_game; }
     ReelGame &game() { return m_game; }
     QString helpFilePath() const { return m_helpFilePath; }
@@ -81,12 +84,9 @@ private:
     void setCommandEnabled(GameCommand command, bool enabled) override;
     void setTimerRunning(bool running, int intervalMs) override;
     void showMessage(const QString &text, const QString &detail) override;
-    void showCurrentFile(const QString &path) override;
 
-    // DataFileRoutes
-    QString findFile(QString &path) override;
-    QString askDataFile(const QString &title, const QString &mode) override;
-    void oldFileChenge() override;
+    // CurrentFileCaption
+    void showCurrentFile(const QString &path) override;
 
     void buildRows();
     void buildMenus();
@@ -96,7 +96,7 @@ private:
     // Event handlers, named after their control and event.
     void Menu1_1_Click();
     void Menu1_2_Click();
-    void Menu1_RecentClick(int index);
+    void Menu1_RecentClick(const QAction &item);
     void Menu1_8_Click();
     void Menu2_1_Click();
     void Menu3_1_Click();
@@ -110,9 +110,9 @@ private:
 
     MainWindowContext m_context;
     SharedValues m_values;
-    ReelGame m_game;
     std::unique_ptr<RecentMenuItems> m_recentMenu;
-    std::unique_ptr<RecentFiles> m_recent;
+    DataFileSelection m_selection;
+    ReelGame m_game;
     QString m_helpFilePath;
     bool m_unloaded = false;
 
@@ -122,8 +122,13 @@ private:
     QShortcut *m_enterShortcut = nullptr;
     QTimer *m_timer = nullptr;
 
-    // Menu1(1..8), Menu2(1), Menu3(1..4), indexed as the menus count them.
-    std::array<QAction *, 9> m_menu1{};
+    // The File menu, Menu1(1..8) by position: Load, Start, the recent-file
+    // separator and items (each carrying its slot in data()), a separator
+    // and Exit.
+    QAction *m_loadItem = nullptr;
+    QAction *m_startItem = nullptr;
+    QAction *m_recentSeparator = nullptr;
+    std::array<QAction *, RecentFiles::SlotCount> m_recentItems{};
     QAction *m_menu2_1 = nullptr;
     std::array<QAction *, 5> m_menu3{};
 };

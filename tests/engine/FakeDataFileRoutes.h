@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameFrontEnd.h"
+#include "DataFileRoutes.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -12,30 +12,44 @@ using namespace Qt::Literals::StringLiterals;
 
 // File selection without dialogs: a name that is not absolute is completed
 // with baseDir, a file exists when it is an ordinary file on disk, and the
-// open dialog answers with whatever the test put in dialogAnswer.
+// open dialog answers with whatever the test put in dialogAnswer (empty text
+// for Cancel).
 class FakeDataFileRoutes final : public DataFileRoutes
 {
 public:
     explicit FakeDataFileRoutes(QStringList &log) : m_log(log) {}
 
-    QString findFile(QString &path) override
+    std::optional<QString> findCurrentFile() override
     {
-        m_log << u"findFile %1"_s.arg(path);
-        if (path.isEmpty())
-            return {};
+        m_log << u"findFile %1"_s.arg(currentFile);
+        if (currentFile.isEmpty())
+            return std::nullopt;
+        QString path = currentFile;
         if (!baseDir.isEmpty() && QFileInfo(path).isRelative())
             path = baseDir + u'/' + path;
-        return QFileInfo(path).isFile() ? path : QString();
+        if (!QFileInfo(path).isFile())
+            return std::nullopt;
+        currentFile = path;
+        return path;
     }
-    QString askDataFile(const QString &title, const QString &mode) override
+    std::optional<QString> askDataFile(const QString &title, DataFileMode mode) override
     {
-        m_log << u"askDataFile %1 %2"_s.arg(title, mode);
+        m_log << u"askDataFile %1 %2"_s.arg(title, mode == DataFileMode::Load ? u"LOAD"_s : u"SAVE"_s);
+        if (dialogAnswer.isEmpty())
+            return std::nullopt;
         return dialogAnswer;
     }
-    void oldFileChenge() override { m_log << u"oldFileChenge"_s; }
+    void makeCurrent(const QString &path) override
+    {
+        m_log << u"makeCurrent %1"_s.arg(path);
+        currentFile = path;
+        madeCurrent = path;
+    }
 
+    QString currentFile;
     QString baseDir;
     QString dialogAnswer;
+    QString madeCurrent; // the last path the game made current
 
 private:
     QStringList &m_log;

@@ -60,11 +60,6 @@ public:
         m_log << u"message %1"_s.arg(text);
         messages << Message{text, detail};
     }
-    void showCurrentFile(const QString &path) override
-    {
-        m_log << u"caption %1"_s.arg(path);
-        caption = path;
-    }
 
     bool allCommandsEnabled() const { return commandEnabled[0] && commandEnabled[1] && commandEnabled[2]; }
 
@@ -87,7 +82,6 @@ public:
     std::array<bool, 3> commandEnabled{true, true, true};
     bool timerRunning = false;
     QList<Message> messages;
-    QString caption;
 
 private:
     static QString onOff(bool on) { return on ? u"on"_s : u"off"_s; }

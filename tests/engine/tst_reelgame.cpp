@@ -42,7 +42,7 @@ struct Table
     explicit Table(const QString &file, int stopMode = 1, int stopCount = 0, QList<double> script = tenths())
         : random(std::move(script))
     {
-        values.currentFile = file;
+        files.currentFile = file;
         values.stopMode = static_cast<std::int16_t>(stopMode);
         values.stopCount = static_cast<std::int16_t>(stopCount);
     }
@@ -508,12 +508,11 @@ void TestReelGame::findingTheFile_data()
         << gone << QString() << QString() << QStringList{u"findFile %1"_s.arg(gone), ask} << gone << false;
     QTest::newRow("none chosen, one chosen in the dialog")
         << QString() << QString() << worked
-        << QStringList{u"findFile "_s, ask, u"caption %1"_s.arg(worked), u"oldFileChenge"_s, u"Load off"_s} << worked
-        << true;
+        << QStringList{u"findFile "_s, ask, u"makeCurrent %1"_s.arg(worked), u"Load off"_s} << worked << true;
     QTest::newRow("file gone, one chosen in the dialog")
         << gone << QString() << worked
-        << QStringList{u"findFile %1"_s.arg(gone), ask, u"caption %1"_s.arg(worked), u"oldFileChenge"_s, u"Load off"_s}
-        << worked << true;
+        << QStringList{u"findFile %1"_s.arg(gone), ask, u"makeCurrent %1"_s.arg(worked), u"Load off"_s} << worked
+        << true;
     // Found: neither the caption nor the recent files hear of it.
     QTest::newRow("file found") << worked << QString() << QString()
                                 << QStringList{u"findFile %1"_s.arg(worked), u"Load off"_s} << worked << true;
@@ -540,8 +539,8 @@ void TestReelGame::findingTheFile()
         QCOMPARE(t.log.first(logStart.size()), logStart);
     else
         QCOMPARE(t.log, logStart);
-    QCOMPARE(t.values.currentFile, currentAfter);
-    QCOMPARE(t.window.caption, dialogAnswer);
+    QCOMPARE(t.files.currentFile, currentAfter);
+    QCOMPARE(t.files.madeCurrent, dialogAnswer);
     QVERIFY(t.window.allCommandsEnabled());
     QVERIFY(t.window.messages.isEmpty());
     QCOMPARE(t.window.items[0], played ? u"朝"_s : u"old item"_s);

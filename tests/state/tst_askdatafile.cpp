@@ -120,7 +120,11 @@ void tst_AskDataFile::askDataFile()
     ScriptedChooser chooser;
     chooser.answer = QString(answer).replace(u"{app}"_s, m_app);
 
-    QCOMPARE(AskDataFile(chooser, u"データを開く"_s, mode, m_app), QString(result).replace(u"{app}"_s, m_app));
+    const std::optional<DataFileMode> dialog = dataFileModeFromWord(mode);
+    const std::optional<QString> chosen =
+        dialog ? AskDataFile(chooser, u"データを開く"_s, *dialog, m_app) : std::nullopt;
+    QCOMPARE(chosen.value_or(QString()), QString(result).replace(u"{app}"_s, m_app));
+    QCOMPARE(chosen.has_value(), !result.isEmpty());
     QCOMPARE(chooser.shown, shown ? 1 : 0);
     if (shown) {
         QCOMPARE(chooser.lastTitle, u"データを開く"_s);

@@ -91,7 +91,7 @@ void tst_FindFile::findFile_data()
 {
     QTest::addColumn<QString>("path"); // {app} is AppDir, {root} the folder above it
     QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("rewritten"); // the caller's variable afterwards
+    QTest::addColumn<QString>("rewritten"); // the path as completed, found or not
 
     QTest::newRow("empty text") << u""_s << u""_s << u""_s;
     QTest::newRow("bare name completed with AppDir") << u"sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
@@ -138,9 +138,11 @@ void tst_FindFile::findFile()
         // of it shows the doubled "/" exactly as the program makes it.
         return text.replace(u"{app}"_s, m_app).replace(u"{root}"_s, m_root.path());
     };
-    QString variable = expand(path);
-    QCOMPARE(FindFile(variable, m_app), expand(result));
-    QCOMPARE(variable, expand(rewritten));
+    const FoundFile found = FindFile(expand(path), m_app);
+    QCOMPARE(found.exists, !result.isEmpty());
+    if (found.exists)
+        QCOMPARE(found.path, expand(result));
+    QCOMPARE(found.path, expand(rewritten));
 }
 
 void tst_FindFile::completePath_data()

@@ -14,18 +14,23 @@ using namespace porukano;
 namespace {
 
 // Records what the list asks of the menu, and keeps the state it leaves.
+// The calls are written with the File menu's own numbers, Menu1(3) the
+// separator and Menu1(k + 3) the item of slot k, as the window places them.
 class RecordingMenu final : public RecentFilesMenu
 {
 public:
-    void showRecentItem(int menuIndex) override
+    void showRecentSeparator() override { show(3); }
+    void showRecentItem(int slot) override { show(slot + 3); }
+    void setRecentCaption(int slot, const QString &path) override
+    {
+        const int menuIndex = slot + 3;
+        calls << u"caption %1 %2"_s.arg(menuIndex).arg(path);
+        captions[menuIndex] = path;
+    }
+    void show(int menuIndex)
     {
         calls << u"show %1"_s.arg(menuIndex);
         visible.insert(menuIndex);
-    }
-    void setRecentCaption(int menuIndex, const QString &path) override
-    {
-        calls << u"caption %1 %2"_s.arg(menuIndex).arg(path);
-        captions[menuIndex] = path;
     }
 
     QStringList calls;
@@ -89,7 +94,7 @@ private slots:
     void oldFileChenge_data();
     void oldFileChenge();
     void runOfChoicesKeepsMenuInStep();
-    void menuIndexNamesItsEntry();
+    void slotOutsideTheListIsEmpty();
     void saveWritesThreeSlotsInOrder();
     void gapSurvivesRestart();
 };
@@ -231,27 +236,27 @@ void tst_RecentFiles::runOfChoicesKeepsMenuInStep()
         QCOMPARE(slotsOf(recent), lists.at(step));
         QVERIFY(menu.visible.contains(seen));
         seen = menu.visible;
-        for (int index = 4; index <= 6; ++index) {
-            QCOMPARE(menu.visible.contains(index), !recent.entryForMenuIndex(index).isEmpty());
+        for (int k = 1; k <= RecentFiles::SlotCount; ++k) {
+            const int index = k + 3;
+            QCOMPARE(menu.visible.contains(index), !recent.OldFile(k).isEmpty());
             if (menu.visible.contains(index))
-                QCOMPARE(menu.captions.value(index), recent.entryForMenuIndex(index));
+                QCOMPARE(menu.captions.value(index), recent.OldFile(k));
         }
     }
 }
 
-void tst_RecentFiles::menuIndexNamesItsEntry()
+void tst_RecentFiles::slotOutsideTheListIsEmpty()
 {
     const MemoryStore store = storeWith({u"/d/A.DAT"_s, u"/d/B.DAT"_s, u"/d/C.DAT"_s});
     RecordingMenu menu;
     RecentFiles recent(menu);
     recent.load(store);
 
-    QCOMPARE(recent.entryForMenuIndex(4), u"/d/A.DAT"_s);
-    QCOMPARE(recent.entryForMenuIndex(5), u"/d/B.DAT"_s);
-    QCOMPARE(recent.entryForMenuIndex(6), u"/d/C.DAT"_s);
-    QCOMPARE(recent.entryForMenuIndex(3), QString());
-    QCOMPARE(recent.entryForMenuIndex(7), QString());
+    QCOMPARE(recent.OldFile(1), u"/d/A.DAT"_s);
+    QCOMPARE(recent.OldFile(2), u"/d/B.DAT"_s);
+    QCOMPARE(recent.OldFile(3), u"/d/C.DAT"_s);
     QCOMPARE(recent.OldFile(0), QString());
+    QCOMPARE(recent.OldFile(-1), QString());
     QCOMPARE(recent.OldFile(4), QString());
 }
 

@@ -109,6 +109,7 @@ private:
 class NoMenu final : public RecentFilesMenu
 {
 public:
+    void showRecentSeparator() override {}
     void showRecentItem(int) override {}
     void setRecentCaption(int, const QString &) override {}
 };

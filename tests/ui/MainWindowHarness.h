@@ -74,15 +74,16 @@ struct Harness
 
     MainWindow &open()
     {
-        MainWindowContext context;
-        context.appDir = dir;
-        context.versionText = u"1.03"_s;
-        context.commandLineFile = [this] { return cmdFromArguments(args); };
-        context.store = storeOverride ? storeOverride : &store;
-        context.messages = &messages;
-        context.chooser = &chooser;
-        context.help = &help;
-        context.random = &random;
+        const MainWindowContext context{
+            .appDir = dir,
+            .versionText = u"1.03"_s,
+            .commandLineFile = [this] { return cmdFromArguments(args); },
+            .store = storeOverride ? *storeOverride : store,
+            .messages = messages,
+            .chooser = chooser,
+            .help = help,
+            .random = random,
+        };
         window = std::make_unique<MainWindow>(context);
         window->loadWindow();
         return *window;

@@ -216,12 +216,12 @@ void tst_MainWindow::commandLine()
     MainWindow &w = h.open();
 
     if (becomesCurrent) {
-        QCOMPARE(w.values().currentFile, path);
+        QCOMPARE(w.selection().currentFile(), path);
         QCOMPARE(w.captionText(), u"ポルカノ？ - ["_s + path + u"]"_s);
         QCOMPARE(visibleRecentItems(w), u"xx--"_s);
         QCOMPARE(action(w, u"Menu1_4"_s)->text(), path);
     } else {
-        QVERIFY(w.values().currentFile.isEmpty());
+        QVERIFY(w.selection().currentFile().isEmpty());
         QCOMPARE(w.captionText(), u"ポルカノ？"_s);
         QCOMPARE(visibleRecentItems(w), u"----"_s);
     }
@@ -363,7 +363,7 @@ void tst_MainWindow::startAsksForMissingFile()
     const QString path = h.writeFile(u"four.dat"_s, fourSections());
     h.chooser.answers = {path};
     w.Start();
-    QCOMPARE(w.values().currentFile, path);
+    QCOMPARE(w.selection().currentFile(), path);
     QCOMPARE(w.captionText(), u"ポルカノ？ - ["_s + path + u"]"_s);
     QCOMPARE(action(w, u"Menu1_4"_s)->text(), path);
     QVERIFY(w.game().isSpinning());
@@ -491,7 +491,7 @@ void tst_MainWindow::recentFilesMove()
         action(w, u"Menu1_%1"_s.arg(item))->trigger();
     }
 
-    QCOMPARE(w.values().currentFile, h.dir + chosen);
+    QCOMPARE(w.selection().currentFile(), h.dir + chosen);
     for (int k = 0; k < 3; ++k)
         QCOMPARE(action(w, u"Menu1_%1"_s.arg(k + 4))->text(), h.dir + expected[k]);
     w.close();
@@ -525,14 +525,14 @@ void tst_MainWindow::vanishedRecentFileChangesNothing()
     h.store.values.insert(u"OldFile2"_s, h.dir + u"gone"_s);
     MainWindow &w = h.open();
     action(w, u"Menu1_5"_s)->trigger();
-    QVERIFY(w.values().currentFile.isEmpty());
+    QVERIFY(w.selection().currentFile().isEmpty());
     QCOMPARE(w.captionText(), u"ポルカノ？"_s);
     QCOMPARE(action(w, u"Menu1_5"_s)->text(), h.dir + u"gone"_s);
     QVERIFY(h.messages.shown.isEmpty());
 
     // Cancel in the Load dialog leaves everything as it was, too.
     action(w, u"Menu1_1"_s)->trigger();
-    QVERIFY(w.values().currentFile.isEmpty());
+    QVERIFY(w.selection().currentFile().isEmpty());
     QCOMPARE(visibleRecentItems(w), u"xxx-"_s);
 }
 
@@ -567,7 +567,7 @@ void tst_MainWindow::recentFileAndSettingsSurviveRestart()
     QCOMPARE(action(w, u"Menu1_4"_s)->text(), path);
     QCOMPARE(w.values().stopMode, 1);
     action(w, u"Menu1_4"_s)->trigger();
-    QCOMPARE(w.values().currentFile, path);
+    QCOMPARE(w.selection().currentFile(), path);
     QCOMPARE(w.captionText(), u"ポルカノ？ - ["_s + path + u"]"_s);
 }
 
