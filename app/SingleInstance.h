@@ -20,8 +20,8 @@ public:
     Outcome acquire();
     QString lockPath() const { return m_path; }
 
-    // $XDG_RUNTIME_DIR/porukano.lock, or a per-user name in the temporary
-    // folder where no runtime folder is set.
+    // "porukano.lock" in the user's private runtime folder; empty when the
+    // user has none, and then acquire() answers Unavailable.
     static QString defaultLockPath();
 
 private:

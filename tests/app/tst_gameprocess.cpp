@@ -22,14 +22,23 @@ namespace {
 class GameProcess
 {
 public:
-    explicit GameProcess(const QTemporaryDir &home) : m_home(home.path())
+    enum class Runtime { Folder, None };
+
+    explicit GameProcess(const QTemporaryDir &home, Runtime runtime = Runtime::Folder)
+        : m_home(home.path())
+        , m_runtime(runtime)
     {
-        QDir().mkpath(runtimeDir());
-        QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"XDG_CONFIG_HOME"_s, configDir());
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
+        env.insert(u"XDG_CACHE_HOME"_s, m_home + u"/cache"_s);
+        if (runtime == Runtime::Folder) {
+            QDir().mkpath(runtimeDir());
+            QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
+        } else {
+            env.remove(u"XDG_RUNTIME_DIR"_s);
+        }
         env.insert(u"HOME"_s, m_home);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -53,13 +62,18 @@ public:
     }
 
     QString configDir() const { return m_home + u"/config"_s; }
-    QString runtimeDir() const { return m_home + u"/runtime"_s; }
+    // Without a runtime folder the game keeps its lock in the cache folder.
+    QString runtimeDir() const
+    {
+        return m_runtime == Runtime::Folder ? m_home + u"/runtime"_s : m_home + u"/cache/porukano-runtime"_s;
+    }
     QString lockPath() const { return runtimeDir() + u"/porukano.lock"_s; }
     QString iniPath() const { return configDir() + u"/ぷるもなSOFT/GAME.ini"_s; }
     QProcess &process() { return m_process; }
 
 private:
     QString m_home;
+    Runtime m_runtime;
     QProcess m_process;
 };
 
@@ -95,6 +109,8 @@ private slots:
     void lockOfKilledCopyDoesNotBlock();
     void optionsNeedNoDisplay_data();
     void optionsNeedNoDisplay();
+    void lockIsTheUsersAlone_data();
+    void lockIsTheUsersAlone();
 };
 
 void tst_GameProcess::appDir_data()
@@ -232,6 +248,28 @@ void tst_GameProcess::optionsNeedNoDisplay()
     // Answering takes no lock and leaves no settings.
     QVERIFY(!QFileInfo::exists(game.lockPath()));
     QVERIFY(!QFileInfo::exists(game.configDir()));
+}
+
+void tst_GameProcess::lockIsTheUsersAlone_data()
+{
+    QTest::addColumn<GameProcess::Runtime>("runtime");
+    QTest::newRow("in the runtime folder") << GameProcess::Runtime::Folder;
+    // Never in /tmp, where another user could make the lock first.
+    QTest::newRow("no runtime folder: in the cache folder") << GameProcess::Runtime::None;
+}
+
+void tst_GameProcess::lockIsTheUsersAlone()
+{
+    QFETCH(GameProcess::Runtime, runtime);
+    QTemporaryDir home;
+    GameProcess game(home, runtime);
+    QVERIFY(game.start());
+    // The lock is made first and closed to others just after.
+    QTRY_COMPARE(QFileInfo(game.lockPath()).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QFileInfo(game.runtimeDir()).permissions() & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                 | QFile::ExeUser);
 }
 
 QTEST_GUILESS_MAIN(tst_GameProcess)
