@@ -1,13 +1,14 @@
 #include "HelpViewerChannel.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDeadlineTimer>
+#include "HelpViewerPlaces.h"
+#include "PrivateRuntimeFolder.h"
+
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,123 +16,148 @@ namespace porukano {
 
 namespace {
 
-const QString kRequestSuffix = u".request"_s;
-constexpr qint64 kLargestRequest = 4096;
-
-// The runtime folder is the user's own; the one made here stays private too.
-bool makePrivateDir(const QString &path)
-{
-    QDir dir;
-    if (!dir.mkpath(path))
-        return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QFileInfo(path).isDir();
-}
-
-// Names sort in the order the requests were made.
-QString newRequestName()
-{
-    static int counter = 0;
-    return u"%1-%2-%3"_s.arg(qlonglong(QDateTime::currentMSecsSinceEpoch()), 16, 10, QChar(u'0'))
-               .arg(QCoreApplication::applicationPid())
-               .arg(++counter)
-           + kRequestSuffix;
-}
+constexpr QByteArrayView kTaken = "taken\n";
+constexpr QByteArrayView kRefused = "refused\n";
+constexpr qsizetype kLongestAnswer = 16;
 
 } // namespace
 
-HelpViewerChannel::HelpViewerChannel(const QString &runtimeDir, const QString &helpFileKey, QObject *parent)
+HelpViewerChannel::HelpViewerChannel(const QString &runtimeDir, const QString &helpFile, QObject *parent)
     : QObject(parent)
-    , m_lockPath(runtimeDir + u'/' + helpFileKey + u".lock"_s)
-    , m_requestDir(runtimeDir + u'/' + helpFileKey + u".requests"_s)
-    , m_lock(m_lockPath)
+    , m_runtimeDir(runtimeDir)
+    , m_helpFile(helpFile)
+    , m_serverPath(QDir(runtimeDir).filePath(u"porukano-help-"_s + helpFileKey(helpFile)))
 {
-    // The lock lasts as long as the viewer, however long that is; only a
-    // holder that is no longer running makes it stale.
-    m_lock.setStaleLockTime(std::chrono::milliseconds::zero());
-    m_poll.setInterval(250);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HelpViewerChannel::takeRequests);
-    connect(&m_poll, &QTimer::timeout, this, &HelpViewerChannel::takeRequests);
 }
 
 HelpViewerChannel::~HelpViewerChannel() = default;
 
-HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request, std::chrono::milliseconds patience)
+HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request,
+                                                std::chrono::milliseconds patience)
 {
-    if (!makePrivateDir(QFileInfo(m_lockPath).path()) || !makePrivateDir(m_requestDir))
+    if (m_runtimeDir.isEmpty() || !PrivateRuntimeFolder::claim(m_runtimeDir))
         return m_role = Role::Alone;
 
-    // A viewer may be on its way out while we knock: when it does not take
-    // the request, try the lock once more before showing the file unshared.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_lock.tryLock(std::chrono::milliseconds::zero())) {
-            listen();
-            return m_role = Role::Primary;
-        }
-        if (m_lock.error() != QLockFile::LockFailedError)
-            return m_role = Role::Alone;
-        if (forward(request, patience))
-            return m_role = Role::Forwarded;
+    // Viewers started at the same moment take turns from knocking to
+    // listening, so that none removes the socket another has just made.
+    QLockFile turn(m_serverPath + u".lock"_s);
+    turn.setStaleLockTime(std::chrono::milliseconds::zero());
+    if (!turn.tryLock(patience))
+        return m_role = Role::Alone;
+    PrivateRuntimeFolder::restrictToOwner(turn.fileName());
+
+    switch (forward(request, patience)) {
+    case Knock::Taken:
+        return m_role = Role::Forwarded;
+    case Knock::NotTaken:
+        // A viewer is there but did not answer: it keeps its socket.
+        return m_role = Role::Alone;
+    case Knock::NobodyThere:
+        break;
     }
-    return m_role = Role::Alone;
+    return m_role = listen() ? Role::Primary : Role::Alone;
 }
 
-bool HelpViewerChannel::forward(const HelpViewerRequest &request, std::chrono::milliseconds patience)
+HelpViewerChannel::Knock HelpViewerChannel::forward(const HelpViewerRequest &request,
+                                                    std::chrono::milliseconds patience)
 {
-    const QString path = m_requestDir + u'/' + newRequestName();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(request.encode()) < 0 || !file.commit())
-        return false;
-
-    // The viewer takes a request by removing its file.
-    QDeadlineTimer deadline(patience);
+    // The open viewer may run in this very thread (tests do that), so the
+    // wait runs an event loop rather than blocking. Every signal of the
+    // socket ends one round; the conditions below say whether to go on.
+    QLocalSocket socket;
     QEventLoop loop;
-    QTimer check;
-    check.setInterval(20);
-    connect(&check, &QTimer::timeout, &loop, [&] {
-        if (!QFileInfo::exists(path) || deadline.hasExpired())
-            loop.quit();
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
     });
-    check.start();
-    loop.exec();
+    connect(&socket, &QLocalSocket::connected, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    const auto waitWhile = [&](const auto &condition) {
+        while (condition() && !timedOut)
+            loop.exec();
+    };
+    deadline.start(patience);
 
-    if (!QFileInfo::exists(path))
-        return true;
-    // Not taken in time. Whether we or the viewer remove it last, the
-    // request is either taken or gone.
-    return !QFile::remove(path) && !QFileInfo::exists(path);
-}
-
-void HelpViewerChannel::listen()
-{
-    // Without a watcher (inotify exhausted, say), look now and then.
-    if (!m_watcher.addPath(m_requestDir))
-        m_poll.start();
-    // Viewers that knocked while this one was starting are still waiting.
-    QTimer::singleShot(0, this, &HelpViewerChannel::takeRequests);
-}
-
-void HelpViewerChannel::takeRequests()
-{
-    QDir dir(m_requestDir);
-    const QStringList names = dir.entryList({u"*"_s + kRequestSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
-    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-requestLifetime.count());
-    for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        const QFileInfo info(path);
-        std::optional<HelpViewerRequest> request;
-        if (info.size() <= kLargestRequest && info.lastModified().toUTC() >= oldest && file.open(QIODevice::ReadOnly)) {
-            request = HelpViewerRequest::decode(file.read(kLargestRequest));
-            file.close();
-        }
-        // Removing the file tells the sender it was taken. A request whose
-        // file stays is not acted on, or it would be acted on at every look.
-        if (!QFile::remove(path))
-            continue;
-        if (request)
-            emit requestReceived(*request);
+    socket.connectToServer(m_serverPath);
+    waitWhile([&] { return socket.state() == QLocalSocket::ConnectingState; });
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        // No socket, or one that nobody listens on any more.
+        if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)
+            return Knock::NobodyThere;
+        return Knock::NotTaken;
     }
+
+    socket.write(HelpViewerHandover{request, m_helpFile}.encode());
+    waitWhile([&] {
+        return socket.state() == QLocalSocket::ConnectedState && !socket.canReadLine()
+               && socket.bytesAvailable() < kLongestAnswer;
+    });
+    return socket.readLine(kLongestAnswer) == kTaken ? Knock::Taken : Knock::NotTaken;
+}
+
+bool HelpViewerChannel::listen()
+{
+    // Only after a failed knock: whatever is left under the name is a dead
+    // viewer's socket.
+    QLocalServer::removeServer(m_serverPath);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverPath)) {
+        m_server.reset();
+        return false;
+    }
+    PrivateRuntimeFolder::restrictToOwner(m_serverPath);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &HelpViewerChannel::acceptSenders);
+    return true;
+}
+
+void HelpViewerChannel::acceptSenders()
+{
+    while (QLocalSocket *sender = m_server->nextPendingConnection()) {
+        connect(sender, &QLocalSocket::disconnected, sender, &QObject::deleteLater);
+        connect(sender, &QObject::destroyed, this, [this, sender] { m_received.remove(sender); });
+        connect(sender, &QLocalSocket::readyRead, this, [this, sender] { readFrom(sender); });
+        // One that never finishes is not waited for.
+        QTimer::singleShot(senderPatience, sender, [sender] { sender->abort(); });
+        readFrom(sender);
+    }
+}
+
+void HelpViewerChannel::readFrom(QLocalSocket *sender)
+{
+    if (sender->state() != QLocalSocket::ConnectedState)
+        return;
+    QByteArray &buffer = m_received[sender];
+    buffer += sender->read(HelpViewerHandover::largestSize + 1 - buffer.size());
+    const qsizetype end = buffer.indexOf("\n\n");
+    if (end < 0) {
+        if (buffer.size() > HelpViewerHandover::largestSize)
+            answer(sender, false);
+        return;
+    }
+    // Nothing may follow the handover, and it must be for this help file.
+    const std::optional<HelpViewerHandover> handover =
+        end + 2 == buffer.size() && sender->bytesAvailable() == 0 ? HelpViewerHandover::decode(buffer)
+                                                                  : std::nullopt;
+    const bool taken = handover && handover->helpFile == m_helpFile;
+    m_received.remove(sender);
+    answer(sender, taken);
+    if (taken)
+        emit requestReceived(handover->request);
+}
+
+void HelpViewerChannel::answer(QLocalSocket *sender, bool taken)
+{
+    m_received.remove(sender);
+    disconnect(sender, &QLocalSocket::readyRead, this, nullptr);
+    sender->write(taken ? kTaken.toByteArray() : kRefused.toByteArray());
+    sender->disconnectFromServer();
 }
 
 } // namespace porukano

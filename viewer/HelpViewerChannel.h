@@ -2,20 +2,26 @@
 
 #include "HelpViewerRequest.h"
 
-#include <QFileSystemWatcher>
-#include <QLockFile>
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
 
 namespace porukano {
 
-// Keeps one viewer per help file. The first viewer holds a lock named after
-// the help file in the per-user runtime folder; a later one drops its request
-// into a folder beside the lock, where the first picks it up, and ends once
-// the request has been taken. A viewer that crashed leaves a lock that the
-// next viewer recognises as stale and takes over.
+// Keeps one viewer per help file. The first viewer listens on a local socket
+// named after the help file in the user's private runtime folder; a later
+// one connects, hands over its request and ends once the first has taken it.
+// A socket left by a viewer that crashed answers nobody: the next viewer
+// removes it and listens in its place.
+//
+// Whatever connects is read with a size limit and a time limit, and only a
+// well-formed handover for this viewer's own help file is passed on.
 class HelpViewerChannel final : public QObject
 {
     Q_OBJECT
@@ -27,7 +33,8 @@ public:
         Alone,     // no channel could be set up: show the help file unshared
     };
 
-    HelpViewerChannel(const QString &runtimeDir, const QString &helpFileKey, QObject *parent = nullptr);
+    // helpFile: the located help file (absolute, links resolved).
+    HelpViewerChannel(const QString &runtimeDir, const QString &helpFile, QObject *parent = nullptr);
     ~HelpViewerChannel() override;
 
     // Becomes the viewer for the help file, or hands the request to the one
@@ -35,24 +42,32 @@ public:
     Role open(const HelpViewerRequest &request, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     Role role() const { return m_role; }
+    // The full path of the socket: never a bare name, which Qt would place
+    // in the shared temporary folder.
+    QString serverPath() const { return m_serverPath; }
 
-    // Request files older than this are left over from a crash and dropped.
-    static constexpr std::chrono::seconds requestLifetime{30};
+    // A sender that has not said all within this time is cut off.
+    static constexpr std::chrono::milliseconds senderPatience{2000};
 
 signals:
     // Another viewer was started for the same help file.
     void requestReceived(const HelpViewerRequest &request);
 
 private:
-    bool forward(const HelpViewerRequest &request, std::chrono::milliseconds patience);
-    void listen();
-    void takeRequests();
+    enum class Knock { Taken, NobodyThere, NotTaken };
 
-    QString m_lockPath;
-    QString m_requestDir;
-    QLockFile m_lock;
-    QFileSystemWatcher m_watcher;
-    QTimer m_poll;
+    Knock forward(const HelpViewerRequest &request, std::chrono::milliseconds patience);
+    bool listen();
+    void acceptSenders();
+    void readFrom(QLocalSocket *sender);
+    void answer(QLocalSocket *sender, bool taken);
+
+    QString m_runtimeDir;
+    QString m_helpFile;
+    QString m_serverPath;
+    std::unique_ptr<QLocalServer> m_server;
+    // What each sender has said so far.
+    QHash<QLocalSocket *, QByteArray> m_received;
     Role m_role = Role::Alone;
 };
 

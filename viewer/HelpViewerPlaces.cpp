@@ -1,5 +1,7 @@
 #include "HelpViewerPlaces.h"
 
+#include "PrivateRuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,14 +37,13 @@ HelpViewerPlaces HelpViewerPlaces::defaultPlaces()
     for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         appendOnce(places.searchDirs, dataDir + u"/porukano"_s);
 
-    places.runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (places.runtimeDir.isEmpty())
-        places.runtimeDir = QDir::tempPath();
-    places.runtimeDir += u"/porukano-help"_s;
-    places.cacheDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (places.cacheDir.isEmpty())
-        places.cacheDir = QDir::tempPath();
-    places.cacheDir += u"/porukano-help"_s;
+    places.runtimeDir = PrivateRuntimeFolder::path();
+    // Without a cache folder of the user's, each viewer builds its
+    // collection in a temporary folder of its own: never in a shared one,
+    // where another user could leave a collection of theirs.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        places.cacheDir = cache + u"/porukano-help"_s;
     return places;
 }
 

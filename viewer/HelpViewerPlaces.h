@@ -11,10 +11,11 @@ struct HelpViewerPlaces
 {
     // Where a help file named without a folder is looked for, in order.
     QStringList searchDirs;
-    // Per-user folder for the locks and requests that keep one viewer per
-    // help file.
+    // The user's private folder for the sockets that keep one viewer per
+    // help file; empty when there is none, and each viewer stands alone.
     QString runtimeDir;
-    // Per-user folder for the help collections the viewer builds.
+    // Per-user folder for the help collections the viewer builds; empty
+    // when the user has none.
     QString cacheDir;
 
     // The viewer's own folder, the installed data folder, the data folder

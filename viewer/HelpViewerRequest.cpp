@@ -3,6 +3,8 @@
 #include "VersionText.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,41 +12,88 @@ namespace porukano {
 
 namespace {
 
-constexpr QByteArrayView kRequestHeader = "porukano-help request 1";
+constexpr QByteArrayView kHeader = "porukano-help request 2";
+constexpr QByteArrayView kFinder = "finder";
+constexpr QByteArrayView kContext = "context ";
+constexpr QByteArrayView kFile = "file ";
+
+// A context number as encode() writes it: an optional minus sign and at
+// most ten digits, nothing else.
+std::optional<int> contextNumber(QByteArrayView text)
+{
+    const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 10)
+        return std::nullopt;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// The path as encode() writes it: percent-encoded, so only printable ASCII
+// without spaces, and it must name an absolute path.
+std::optional<QString> helpFilePath(QByteArrayView encoded)
+{
+    if (encoded.isEmpty())
+        return std::nullopt;
+    for (const char c : encoded) {
+        if (c <= ' ' || c > '~')
+            return std::nullopt;
+    }
+    const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(encoded.toByteArray()));
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(u'\0')))
+        return std::nullopt;
+    return path;
+}
 
 } // namespace
 
-QByteArray HelpViewerRequest::encode() const
+QByteArray HelpViewerHandover::encode() const
 {
-    QByteArray data = kRequestHeader.toByteArray() + '\n';
-    if (kind == Kind::Finder)
-        data += "finder\n";
+    QByteArray data = kHeader.toByteArray() + '\n';
+    if (request.kind == HelpViewerRequest::Kind::Finder)
+        data += kFinder.toByteArray() + '\n';
     else
-        data += "context " + QByteArray::number(context) + '\n';
+        data += kContext.toByteArray() + QByteArray::number(request.context) + '\n';
+    data += kFile.toByteArray() + QFile::encodeName(helpFile).toPercentEncoding() + '\n';
+    data += '\n';
     return data;
 }
 
-std::optional<HelpViewerRequest> HelpViewerRequest::decode(const QByteArray &data)
+std::optional<HelpViewerHandover> HelpViewerHandover::decode(QByteArrayView data)
 {
-    const QList<QByteArray> lines = data.split('\n');
-    if (lines.size() < 2 || lines.at(0) != kRequestHeader)
+    if (data.size() > largestSize || !data.endsWith("\n\n"))
         return std::nullopt;
-    const QByteArray &command = lines.at(1);
-    HelpViewerRequest request;
-    if (command == "finder") {
-        request.kind = Kind::Finder;
-        return request;
-    }
-    if (command.startsWith("context ")) {
-        bool ok = false;
-        const int number = command.mid(8).toInt(&ok);
-        if (!ok)
+    // Header, command, file, then the empty line: exactly four lines.
+    const QList<QByteArray> lines = data.chopped(1).toByteArray().split('\n');
+    if (lines.size() != 4 || lines.at(0) != kHeader || !lines.at(3).isEmpty())
+        return std::nullopt;
+
+    HelpViewerHandover handover;
+    const QByteArrayView command(lines.at(1));
+    if (command == kFinder) {
+        handover.request.kind = HelpViewerRequest::Kind::Finder;
+    } else if (command.startsWith(kContext)) {
+        const std::optional<int> number = contextNumber(command.sliced(kContext.size()));
+        if (!number)
             return std::nullopt;
-        request.kind = Kind::Context;
-        request.context = number;
-        return request;
+        handover.request.kind = HelpViewerRequest::Kind::Context;
+        handover.request.context = *number;
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+
+    const QByteArrayView file(lines.at(2));
+    if (!file.startsWith(kFile))
+        return std::nullopt;
+    const std::optional<QString> path = helpFilePath(file.sliced(kFile.size()));
+    if (!path)
+        return std::nullopt;
+    handover.helpFile = *path;
+    return handover;
 }
 
 HelpViewerCommandLine HelpViewerCommandLine::parse(const QStringList &arguments)

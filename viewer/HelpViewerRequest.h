@@ -17,10 +17,28 @@ struct HelpViewerRequest
     int context = 1;
 
     bool operator==(const HelpViewerRequest &) const = default;
+};
 
-    // The form in which one viewer hands a request to another.
+// What a later viewer hands to the one already showing the help file: its
+// request, and the help file it is for. The viewer that takes it trusts
+// nothing in it: only a whole, well-formed handover for its own help file is
+// carried out.
+struct HelpViewerHandover
+{
+    HelpViewerRequest request;
+    QString helpFile; // located: absolute, links resolved
+
+    bool operator==(const HelpViewerHandover &) const = default;
+
+    // A handover is never longer than this, even for the longest path.
+    static constexpr qsizetype largestSize = 16 * 1024;
+
+    // Text lines ending in an empty line; the path percent-encoded, so that
+    // no byte of it can end a line.
     QByteArray encode() const;
-    static std::optional<HelpViewerRequest> decode(const QByteArray &data);
+    // The whole handover, up to and including its empty last line, and
+    // nothing after it.
+    static std::optional<HelpViewerHandover> decode(QByteArrayView data);
 };
 
 // The viewer's command line:

@@ -83,7 +83,7 @@ HelpViewerSession::Outcome HelpViewerSession::start(const QString &helpFilePath,
         return Outcome::Failed;
     }
 
-    m_channel = std::make_unique<HelpViewerChannel>(m_places.runtimeDir, helpFileKey(m_helpFile));
+    m_channel = std::make_unique<HelpViewerChannel>(m_places.runtimeDir, m_helpFile);
     if (m_channel->open(request) == HelpViewerChannel::Role::Forwarded)
         return Outcome::Forwarded;
 
@@ -110,7 +110,7 @@ QString HelpViewerSession::prepareCollection()
     // The shared collection belongs to the viewer holding the lock; one
     // that shows the file unshared builds its own, to touch nobody's.
     HelpViewerCollection collection;
-    if (m_channel->role() == HelpViewerChannel::Role::Primary) {
+    if (m_channel->role() == HelpViewerChannel::Role::Primary && !m_places.cacheDir.isEmpty()) {
         collection = HelpViewerCollection::prepare(m_helpFile, m_places.cacheDir);
         if (collection.ok())
             return collection.path;

@@ -1,4 +1,5 @@
 #include "PrivateRuntimeFolder.h"
+#include "ScopedVariable.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano {
 
 namespace {
+
+using test::ScopedVariable;
 
 mode_t modeOf(const QString &path)
 {
@@ -42,33 +45,6 @@ bool touch(const QString &path)
     QFile file(path);
     return file.open(QIODevice::WriteOnly);
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QString &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedVariable()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 } // namespace
 

@@ -2,16 +2,21 @@
 #include "HelpViewerCollection.h"
 #include "HelpViewerPlaces.h"
 #include "HelpViewerRequest.h"
+#include "ScopedVariable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,12 +32,76 @@ const QString kViewer = QStringLiteral(PORUKANO_HELP_VIEWER);
 const HelpViewerRequest kContents{HelpViewerRequest::Kind::Context, 1};
 const HelpViewerRequest kFinder{HelpViewerRequest::Kind::Finder, 1};
 
+const QString kSomeHelpFile = u"/opt/porukano/Game.HLP"_s;
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(content);
 }
+
+QByteArray handover(const HelpViewerRequest &request, const QString &helpFile)
+{
+    return HelpViewerHandover{request, helpFile}.encode();
+}
+
+// A runtime folder with a short path, as sockets need: the build tree may
+// lie too deep for one.
+struct RuntimeFolder
+{
+    QTemporaryDir dir{QDir::tempPath() + u"/rt-XXXXXX"_s};
+    QString path() const { return dir.path(); }
+};
+
+// What a viewer answers a sender that says `data`, in pieces when
+// `pieces` > 1. Empty when it cut the sender off without an answer.
+QByteArray answerTo(const QString &serverPath, const QByteArray &data, int pieces = 1)
+{
+    QLocalSocket sender;
+    sender.connectToServer(serverPath);
+    if (!sender.waitForConnected(5000))
+        return "not connected";
+    const qsizetype step = (data.size() + pieces - 1) / qMax(1, pieces);
+    for (qsizetype at = 0; at < data.size(); at += step) {
+        sender.write(data.mid(at, step));
+        sender.flush();
+        QTest::qWait(20);
+    }
+    QByteArray answer;
+    (void)QTest::qWaitFor(
+        [&] {
+            answer += sender.readAll();
+            return sender.state() == QLocalSocket::UnconnectedState;
+        },
+        10000);
+    return answer + sender.readAll();
+}
+
+// A real viewer program for one help file, on the offscreen platform.
+class ViewerProcess
+{
+public:
+    ViewerProcess(const QString &runtimeDir, const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(kViewer, arguments);
+    }
+    ~ViewerProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -43,15 +112,18 @@ class TestHelpChannel : public QObject
 private slots:
     void readsTheCommandLine_data();
     void readsTheCommandLine();
-    void requestsSurviveTheTrip_data();
-    void requestsSurviveTheTrip();
+    void handoversSurviveTheTrip_data();
+    void handoversSurviveTheTrip();
     void locatesTheHelpFile_data();
     void locatesTheHelpFile();
     void firstViewerListensAndLaterOnesForward();
-    void staleLockOfACrashedViewerIsTakenOver();
-    void nobodyTakingTheRequestMeansShowingAlone();
-    void leftoverAndForeignRequestsAreDropped();
+    void socketIsTheUsersAlone();
+    void socketOfACrashedViewerIsTakenOver();
+    void viewerThatDoesNotAnswerKeepsItsSocket();
+    void onlyWellFormedHandoversAreTaken_data();
+    void onlyWellFormedHandoversAreTaken();
     void runningViewerProgramHandsItsRequestOver();
+    void realViewersOnePerHelpFile();
     void collectionFollowsTheHelpFile();
 };
 
@@ -70,18 +142,19 @@ void TestHelpChannel::readsTheCommandLine_data()
     QTest::newRow("contents, as the game asks")
         << QStringList{program, u"--context"_s, u"1"_s, u"--"_s, u"/opt/p/Game.HLP"_s} << context << 1
         << u"/opt/p/Game.HLP"_s << false;
-    QTest::newRow("finder, as the game asks")
-        << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s} << finder << 1 << u"Game.HLP"_s << false;
+    QTest::newRow("finder, as the game asks") << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s}
+                                              << finder << 1 << u"Game.HLP"_s << false;
     QTest::newRow("no file: Game.HLP") << QStringList{program} << context << 1 << u"Game.HLP"_s << false;
-    QTest::newRow("other context number")
-        << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7 << u"x.HLP"_s << false;
+    QTest::newRow("other context number") << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7
+                                          << u"x.HLP"_s << false;
     QTest::newRow("file that looks like an option")
         << QStringList{program, u"--finder"_s, u"--"_s, u"--context"_s} << finder << 1 << u"--context"_s << false;
-    QTest::newRow("context not a number")
-        << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context << 1 << QString() << true;
-    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s} << context
-                                   << 1 << QString() << true;
-    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString() << true;
+    QTest::newRow("context not a number") << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context
+                                          << 1 << QString() << true;
+    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s}
+                                   << context << 1 << QString() << true;
+    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString()
+                               << true;
     QTest::newRow("unknown option") << QStringList{program, u"--bogus"_s} << context << 1 << QString() << true;
     QTest::newRow("empty file name") << QStringList{program, u"--"_s, u""_s} << context << 1 << QString() << true;
 }
@@ -103,36 +176,73 @@ void TestHelpChannel::readsTheCommandLine()
     QCOMPARE(line.helpFile, helpFile);
 }
 
-void TestHelpChannel::requestsSurviveTheTrip_data()
+void TestHelpChannel::handoversSurviveTheTrip_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("helpFile");
 
-    QTest::newRow("contents") << kContents.encode() << true << int(HelpViewerRequest::Kind::Context) << 1;
-    QTest::newRow("finder") << kFinder.encode() << true << int(HelpViewerRequest::Kind::Finder) << 1;
-    QTest::newRow("context 105") << HelpViewerRequest{HelpViewerRequest::Kind::Context, 105}.encode() << true
-                                 << int(HelpViewerRequest::Kind::Context) << 105;
-    QTest::newRow("empty") << QByteArray() << false << 0 << 0;
-    QTest::newRow("no header") << QByteArray("finder\n") << false << 0 << 0;
-    QTest::newRow("unknown command") << QByteArray("porukano-help request 1\nquit\n") << false << 0 << 0;
-    QTest::newRow("context without number") << QByteArray("porukano-help request 1\ncontext x\n") << false << 0 << 0;
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe porukano", 12) << false << 0 << 0;
+    const int context = int(HelpViewerRequest::Kind::Context);
+    const int finder = int(HelpViewerRequest::Kind::Finder);
+    const QString odd = u"/home/ユーザー/My Help/a%20b\nc;d&e.HLP"_s;
+    const QByteArray header = "porukano-help request 2\n";
+    const QByteArray file = "file %2Fopt%2FGame.HLP\n";
+
+    QTest::newRow("contents") << handover(kContents, kSomeHelpFile) << true << context << 1 << kSomeHelpFile;
+    QTest::newRow("finder") << handover(kFinder, kSomeHelpFile) << true << finder << 1 << kSomeHelpFile;
+    QTest::newRow("context 105") << handover({HelpViewerRequest::Kind::Context, 105}, kSomeHelpFile) << true
+                                 << context << 105 << kSomeHelpFile;
+    QTest::newRow("path with a line break, spaces, % and Japanese")
+        << handover(kFinder, odd) << true << finder << 1 << odd;
+    QTest::newRow("hand-written") << header + "context 7\n" + file + "\n" << true << context << 7
+                                  << u"/opt/Game.HLP"_s;
+
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << QString();
+    QTest::newRow("no header") << "finder\n" + file + "\n" << false << 0 << 0 << QString();
+    QTest::newRow("older header") << "porukano-help request 1\nfinder\n" + file + "\n" << false << 0 << 0
+                                  << QString();
+    QTest::newRow("unknown command") << header + "quit\n" + file + "\n" << false << 0 << 0 << QString();
+    QTest::newRow("command to open a URL") << header + "open https://example.com/\n" + file + "\n" << false << 0
+                                           << 0 << QString();
+    QTest::newRow("context without number") << header + "context x\n" + file + "\n" << false << 0 << 0
+                                            << QString();
+    QTest::newRow("context with a space") << header + "context  7\n" + file + "\n" << false << 0 << 0
+                                          << QString();
+    QTest::newRow("context beyond int") << header + "context 99999999999\n" + file + "\n" << false << 0 << 0
+                                        << QString();
+    QTest::newRow("no file") << header + "finder\n\n" << false << 0 << 0 << QString();
+    QTest::newRow("relative file") << header + "finder\nfile Game.HLP\n\n" << false << 0 << 0 << QString();
+    QTest::newRow("URL for a file") << header + "finder\nfile https%3A%2F%2Fexample.com%2F\n\n" << false << 0
+                                    << 0 << QString();
+    QTest::newRow("file not percent-encoded") << header + "finder\nfile /opt/My Help.HLP\n\n" << false << 0
+                                              << 0 << QString();
+    QTest::newRow("NUL in the file") << header + "finder\nfile %2Fopt%00%2Fx\n\n" << false << 0 << 0
+                                     << QString();
+    QTest::newRow("extra line") << header + "finder\n" + file + "extra\n\n" << false << 0 << 0 << QString();
+    QTest::newRow("not ended") << header + "finder\n" + file << false << 0 << 0 << QString();
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe porukano\n\n", 14) << false << 0 << 0
+                                 << QString();
+    QTest::newRow("too long") << header + "finder\nfile %2F" + QByteArray(HelpViewerHandover::largestSize, 'a')
+                                     + "\n\n"
+                              << false << 0 << 0 << QString();
 }
 
-void TestHelpChannel::requestsSurviveTheTrip()
+void TestHelpChannel::handoversSurviveTheTrip()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, valid);
     QFETCH(int, kind);
     QFETCH(int, context);
+    QFETCH(QString, helpFile);
 
-    const std::optional<HelpViewerRequest> request = HelpViewerRequest::decode(data);
-    QCOMPARE(request.has_value(), valid);
+    const std::optional<HelpViewerHandover> decoded = HelpViewerHandover::decode(data);
+    QCOMPARE(decoded.has_value(), valid);
     if (valid) {
-        QCOMPARE(int(request->kind), kind);
-        QCOMPARE(request->context, context);
+        QCOMPARE(int(decoded->request.kind), kind);
+        QCOMPARE(decoded->request.context, context);
+        QCOMPARE(decoded->helpFile, helpFile);
     }
 }
 
@@ -171,107 +281,192 @@ void TestHelpChannel::locatesTheHelpFile()
 
 void TestHelpChannel::firstViewerListensAndLaterOnesForward()
 {
-    QTemporaryDir runtime;
-    HelpViewerChannel first(runtime.path(), u"key"_s);
+    RuntimeFolder runtime;
+    HelpViewerChannel first(runtime.path(), kSomeHelpFile);
     QSignalSpy received(&first, &HelpViewerChannel::requestReceived);
     QCOMPARE(first.open(kContents), HelpViewerChannel::Role::Primary);
+    QVERIFY(first.serverPath().startsWith(runtime.path() + u'/'));
 
-    HelpViewerChannel second(runtime.path(), u"key"_s);
+    HelpViewerChannel second(runtime.path(), kSomeHelpFile);
     QCOMPARE(second.open(kFinder), HelpViewerChannel::Role::Forwarded);
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).value<HelpViewerRequest>(), kFinder);
 
-    HelpViewerChannel third(runtime.path(), u"key"_s);
+    HelpViewerChannel third(runtime.path(), kSomeHelpFile);
     QCOMPARE(third.open(kContents), HelpViewerChannel::Role::Forwarded);
     QCOMPARE(received.count(), 2);
     QCOMPARE(received.at(1).at(0).value<HelpViewerRequest>(), kContents);
 
     // Another help file has a channel of its own.
-    HelpViewerChannel other(runtime.path(), u"other"_s);
+    HelpViewerChannel other(runtime.path(), u"/opt/porukano/Other.HLP"_s);
     QCOMPARE(other.open(kContents), HelpViewerChannel::Role::Primary);
+    QVERIFY(other.serverPath() != first.serverPath());
     QCOMPARE(received.count(), 2);
+
+    // Nothing is left over from the turns the viewers took.
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
-void TestHelpChannel::staleLockOfACrashedViewerIsTakenOver()
+void TestHelpChannel::socketIsTheUsersAlone()
 {
-    QTemporaryDir runtime;
-    // The lock of a viewer that is no longer running: a process that ended.
+    RuntimeFolder runtime;
+    // A runtime folder that is not there yet is made private.
+    const QString folder = runtime.path() + u"/inner"_s;
+    HelpViewerChannel channel(folder, kSomeHelpFile);
+    QCOMPARE(channel.open(kContents), HelpViewerChannel::Role::Primary);
+
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, 0700u);
+    QCOMPARE(::lstat(QFile::encodeName(channel.serverPath()).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, 0600u);
+
+    // A runtime folder that belongs to another user, or is open to all, is
+    // not used at all.
+    QVERIFY(QDir().mkdir(runtime.path() + u"/open"_s));
+    QVERIFY(::chmod(QFile::encodeName(runtime.path() + u"/open"_s).constData(), 0777) == 0);
+    writeFile(runtime.path() + u"/open/planted"_s, "x");
+    if (::chown(QFile::encodeName(runtime.path() + u"/open/planted"_s).constData(), 65534, 65534) == 0) {
+        HelpViewerChannel refused(runtime.path() + u"/open"_s, kSomeHelpFile);
+        QCOMPARE(refused.open(kContents), HelpViewerChannel::Role::Alone);
+        QVERIFY(!QFileInfo::exists(refused.serverPath()));
+    }
+}
+
+void TestHelpChannel::socketOfACrashedViewerIsTakenOver()
+{
+    RuntimeFolder runtime;
+    const QString helpFile = locateHelpFile(kFixture, {});
+    QVERIFY(!helpFile.isEmpty());
+    const QString serverPath = HelpViewerChannel(runtime.path(), helpFile).serverPath();
+
+    // A real viewer, killed as a crash would end it: its socket stays.
+    {
+        ViewerProcess crashed(runtime.path(), {u"--"_s, kFixture});
+        QVERIFY(crashed.process().waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(serverPath), 20000);
+        crashed.process().kill();
+        QVERIFY(crashed.process().waitForFinished());
+    }
+    QVERIFY(QFileInfo::exists(serverPath));
+    // And one that died while taking its turn.
     QProcess ended;
     ended.start(u"true"_s, {});
     QVERIFY(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
     QVERIFY(ended.waitForFinished());
     QVERIFY(deadPid > 0);
-    writeFile(runtime.filePath(u"key.lock"_s),
-              QByteArray::number(deadPid) + "\nporukano-help\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    writeFile(serverPath + u".lock"_s, QByteArray::number(deadPid) + "\nporukano-help\n"
+                                           + QSysInfo::machineHostName().toUtf8() + '\n');
 
-    HelpViewerChannel channel(runtime.path(), u"key"_s);
-    QCOMPARE(channel.open(kContents, 200ms), HelpViewerChannel::Role::Primary);
+    HelpViewerChannel channel(runtime.path(), helpFile);
+    QSignalSpy received(&channel, &HelpViewerChannel::requestReceived);
+    QCOMPARE(channel.open(kContents, 500ms), HelpViewerChannel::Role::Primary);
+    // It listens under the old name: the next viewer reaches it.
+    HelpViewerChannel next(runtime.path(), helpFile);
+    QCOMPARE(next.open(kFinder), HelpViewerChannel::Role::Forwarded);
+    QCOMPARE(received.count(), 1);
 }
 
-void TestHelpChannel::nobodyTakingTheRequestMeansShowingAlone()
+void TestHelpChannel::viewerThatDoesNotAnswerKeepsItsSocket()
 {
-    QTemporaryDir runtime;
-    // A live lock whose holder never looks at its requests, as a viewer
-    // hanging would be: the newcomer does not wait for ever.
-    QLockFile holder(runtime.filePath(u"key.lock"_s));
-    QVERIFY(holder.tryLock());
+    RuntimeFolder runtime;
+    // A live viewer that hangs: it holds the socket but never answers. The
+    // newcomer does not wait for ever, and does not take the name away.
+    const QString serverPath = HelpViewerChannel(runtime.path(), kSomeHelpFile).serverPath();
+    QLocalServer hanging;
+    QVERIFY(hanging.listen(serverPath));
 
-    HelpViewerChannel channel(runtime.path(), u"key"_s);
-    QCOMPARE(channel.open(kFinder, 100ms), HelpViewerChannel::Role::Alone);
-    // It took its unanswered request back.
-    QCOMPARE(QDir(runtime.filePath(u"key.requests"_s)).entryList(QDir::Files), QStringList());
+    HelpViewerChannel channel(runtime.path(), kSomeHelpFile);
+    QCOMPARE(channel.open(kFinder, 200ms), HelpViewerChannel::Role::Alone);
+    QVERIFY(hanging.hasPendingConnections() || hanging.nextPendingConnection());
+    QLocalSocket probe;
+    probe.connectToServer(serverPath);
+    QVERIFY(probe.waitForConnected(1000));
 }
 
-void TestHelpChannel::leftoverAndForeignRequestsAreDropped()
+void TestHelpChannel::onlyWellFormedHandoversAreTaken_data()
 {
-    QTemporaryDir runtime;
-    const QString requests = runtime.filePath(u"key.requests"_s);
-    QVERIFY(QDir().mkpath(requests));
-    // A request from a sender that died long ago, junk, and a file of another kind.
-    writeFile(requests + u"/0001-1-1.request"_s, kFinder.encode());
-    QFile old(requests + u"/0001-1-1.request"_s);
-    QVERIFY(old.open(QIODevice::ReadWrite));
-    QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
-    old.close();
-    writeFile(requests + u"/0002-1-2.request"_s, "junk");
-    writeFile(requests + u"/notes.txt"_s, kFinder.encode());
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<QByteArray>("answer"); // empty: cut off without one
 
-    HelpViewerChannel channel(runtime.path(), u"key"_s);
+    const QByteArray valid = handover(kFinder, kSomeHelpFile);
+    QTest::newRow("a handover for this file") << valid << 1 << QByteArray("taken\n");
+    QTest::newRow("the same, in pieces") << valid << 5 << QByteArray("taken\n");
+    QTest::newRow("for another help file") << handover(kFinder, u"/etc/passwd"_s) << 1
+                                           << QByteArray("refused\n");
+    QTest::newRow("unknown command") << QByteArray("porukano-help request 2\nquit\nfile %2Fopt%2Fporukano%2FGame.HLP\n\n") << 1
+                                     << QByteArray("refused\n");
+    QTest::newRow("something after the end") << valid + "finder\n" << 1 << QByteArray("refused\n");
+    QTest::newRow("junk") << QByteArray("GET / HTTP/1.0\r\n\r\n\n\n") << 1 << QByteArray("refused\n");
+    QTest::newRow("larger than any handover") << QByteArray(HelpViewerHandover::largestSize + 1, 'a') << 1
+                                              << QByteArray("refused\n");
+    QTest::newRow("never finishes") << QByteArray("porukano-help request 2\n") << 1 << QByteArray();
+}
+
+void TestHelpChannel::onlyWellFormedHandoversAreTaken()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, pieces);
+    QFETCH(QByteArray, answer);
+
+    RuntimeFolder runtime;
+    HelpViewerChannel channel(runtime.path(), kSomeHelpFile);
     QSignalSpy received(&channel, &HelpViewerChannel::requestReceived);
     QCOMPARE(channel.open(kContents), HelpViewerChannel::Role::Primary);
-    QTRY_COMPARE(QDir(requests).entryList({u"*.request"_s}, QDir::Files), QStringList());
-    QCOMPARE(received.count(), 0);
-    QVERIFY(QFile::exists(requests + u"/notes.txt"_s));
 
-    // A fresh request is still taken. Senders write it whole under another
-    // name first, so that it never shows half written.
-    writeFile(requests + u"/0003-1-3.partial"_s, kFinder.encode());
-    QVERIFY(QFile::rename(requests + u"/0003-1-3.partial"_s, requests + u"/0003-1-3.request"_s));
-    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(answerTo(channel.serverPath(), data, pieces), answer);
+    QCOMPARE(received.count(), answer == "taken\n" ? 1 : 0);
+    // The viewer goes on listening whatever it was sent.
+    QCOMPARE(answerTo(channel.serverPath(), handover(kContents, kSomeHelpFile)), QByteArray("taken\n"));
 }
 
 void TestHelpChannel::runningViewerProgramHandsItsRequestOver()
 {
     // This process holds the viewer's place; the real program must notice,
     // hand over its request and end, without a window of its own.
+    RuntimeFolder runtime;
+    const test::ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime.path());
     const HelpViewerPlaces places = HelpViewerPlaces::defaultPlaces();
+    QCOMPARE(places.runtimeDir, runtime.path());
     const QString helpFile = locateHelpFile(kFixture, {});
     QVERIFY(!helpFile.isEmpty());
-    HelpViewerChannel open(places.runtimeDir, helpFileKey(helpFile));
+    HelpViewerChannel open(places.runtimeDir, helpFile);
     QSignalSpy received(&open, &HelpViewerChannel::requestReceived);
     QCOMPARE(open.open(kContents), HelpViewerChannel::Role::Primary);
 
-    QProcess viewer;
-    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewer.start(kViewer, {u"--finder"_s, u"--"_s, kFixture});
-    QVERIFY(viewer.waitForStarted());
+    ViewerProcess viewer(runtime.path(), {u"--finder"_s, u"--"_s, kFixture});
+    QVERIFY(viewer.process().waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 20000);
     QCOMPARE(received.at(0).at(0).value<HelpViewerRequest>(), kFinder);
     // It may have ended while the request was being taken.
-    QVERIFY(viewer.state() == QProcess::NotRunning || viewer.waitForFinished(20000));
-    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(viewer.exitCode(), 0);
+    QVERIFY(viewer.process().state() == QProcess::NotRunning || viewer.process().waitForFinished(20000));
+    QCOMPARE(viewer.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.process().exitCode(), 0);
+}
+
+void TestHelpChannel::realViewersOnePerHelpFile()
+{
+    RuntimeFolder runtime;
+    const QString one = locateHelpFile(kFixture, {});
+    const QString other = locateHelpFile(kNoContentsFixture, {});
+    ViewerProcess first(runtime.path(), {u"--"_s, kFixture});
+    ViewerProcess second(runtime.path(), {u"--"_s, kNoContentsFixture});
+    // Each listens on a socket of its own and stays.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(HelpViewerChannel(runtime.path(), one).serverPath()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(HelpViewerChannel(runtime.path(), other).serverPath()), 20000);
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QCOMPARE(second.process().state(), QProcess::Running);
+
+    // A request for the first file goes to the first viewer and ends.
+    ViewerProcess again(runtime.path(), {u"--finder"_s, u"--"_s, kFixture});
+    QVERIFY(again.process().waitForFinished(20000));
+    QCOMPARE(again.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again.process().exitCode(), 0);
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QCOMPARE(second.process().state(), QProcess::Running);
 }
 
 void TestHelpChannel::collectionFollowsTheHelpFile()
