@@ -57,7 +57,8 @@ bool holdsOnlyOwnEntries(int folder)
         const QByteArrayView name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat info{};
+        struct stat info
+        {};
         if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid()) {
             own = false;
             break;
@@ -77,7 +78,8 @@ bool claimFolder(const QString &folder)
     const Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     const mode_t mode = info.st_mode & 07777;

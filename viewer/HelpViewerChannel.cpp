@@ -32,8 +32,7 @@ HelpViewerChannel::HelpViewerChannel(const QString &runtimeDir, const QString &h
 
 HelpViewerChannel::~HelpViewerChannel() = default;
 
-HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request,
-                                                std::chrono::milliseconds patience)
+HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request, std::chrono::milliseconds patience)
 {
     if (m_runtimeDir.isEmpty() || !PrivateRuntimeFolder::claim(m_runtimeDir))
         return m_role = Role::Alone;
@@ -143,8 +142,7 @@ void HelpViewerChannel::readFrom(QLocalSocket *sender)
     }
     // Nothing may follow the handover, and it must be for this help file.
     const std::optional<HelpViewerHandover> handover =
-        end + 2 == buffer.size() && sender->bytesAvailable() == 0 ? HelpViewerHandover::decode(buffer)
-                                                                  : std::nullopt;
+        end + 2 == buffer.size() && sender->bytesAvailable() == 0 ? HelpViewerHandover::decode(buffer) : std::nullopt;
     const bool taken = handover && handover->helpFile == m_helpFile;
     m_received.remove(sender);
     answer(sender, taken);

@@ -267,9 +267,9 @@ void tst_GameProcess::lockIsTheUsersAlone()
     // The lock is made first and closed to others just after.
     QTRY_COMPARE(QFileInfo(game.lockPath()).permissions() & 0x7777,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    QCOMPARE(QFileInfo(game.runtimeDir()).permissions() & 0x7777,
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-                 | QFile::ExeUser);
+    QCOMPARE(QFileInfo(game.runtimeDir()).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                      | QFile::ReadUser | QFile::WriteUser
+                                                                      | QFile::ExeUser);
 }
 
 QTEST_GUILESS_MAIN(tst_GameProcess)

@@ -142,19 +142,18 @@ void TestHelpChannel::readsTheCommandLine_data()
     QTest::newRow("contents, as the game asks")
         << QStringList{program, u"--context"_s, u"1"_s, u"--"_s, u"/opt/p/Game.HLP"_s} << context << 1
         << u"/opt/p/Game.HLP"_s << false;
-    QTest::newRow("finder, as the game asks") << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s}
-                                              << finder << 1 << u"Game.HLP"_s << false;
+    QTest::newRow("finder, as the game asks")
+        << QStringList{program, u"--finder"_s, u"--"_s, u"Game.HLP"_s} << finder << 1 << u"Game.HLP"_s << false;
     QTest::newRow("no file: Game.HLP") << QStringList{program} << context << 1 << u"Game.HLP"_s << false;
-    QTest::newRow("other context number") << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7
-                                          << u"x.HLP"_s << false;
+    QTest::newRow("other context number")
+        << QStringList{program, u"--context=7"_s, u"x.HLP"_s} << context << 7 << u"x.HLP"_s << false;
     QTest::newRow("file that looks like an option")
         << QStringList{program, u"--finder"_s, u"--"_s, u"--context"_s} << finder << 1 << u"--context"_s << false;
-    QTest::newRow("context not a number") << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context
-                                          << 1 << QString() << true;
-    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s}
-                                   << context << 1 << QString() << true;
-    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString()
-                               << true;
+    QTest::newRow("context not a number")
+        << QStringList{program, u"--context"_s, u"one"_s, u"a.HLP"_s} << context << 1 << QString() << true;
+    QTest::newRow("both commands") << QStringList{program, u"--context"_s, u"1"_s, u"--finder"_s, u"a.HLP"_s} << context
+                                   << 1 << QString() << true;
+    QTest::newRow("two files") << QStringList{program, u"a.HLP"_s, u"b.HLP"_s} << context << 1 << QString() << true;
     QTest::newRow("unknown option") << QStringList{program, u"--bogus"_s} << context << 1 << QString() << true;
     QTest::newRow("empty file name") << QStringList{program, u"--"_s, u""_s} << context << 1 << QString() << true;
 }
@@ -192,40 +191,33 @@ void TestHelpChannel::handoversSurviveTheTrip_data()
 
     QTest::newRow("contents") << handover(kContents, kSomeHelpFile) << true << context << 1 << kSomeHelpFile;
     QTest::newRow("finder") << handover(kFinder, kSomeHelpFile) << true << finder << 1 << kSomeHelpFile;
-    QTest::newRow("context 105") << handover({HelpViewerRequest::Kind::Context, 105}, kSomeHelpFile) << true
-                                 << context << 105 << kSomeHelpFile;
+    QTest::newRow("context 105") << handover({HelpViewerRequest::Kind::Context, 105}, kSomeHelpFile) << true << context
+                                 << 105 << kSomeHelpFile;
     QTest::newRow("path with a line break, spaces, % and Japanese")
         << handover(kFinder, odd) << true << finder << 1 << odd;
-    QTest::newRow("hand-written") << header + "context 7\n" + file + "\n" << true << context << 7
-                                  << u"/opt/Game.HLP"_s;
+    QTest::newRow("hand-written") << header + "context 7\n" + file + "\n" << true << context << 7 << u"/opt/Game.HLP"_s;
 
     QTest::newRow("empty") << QByteArray() << false << 0 << 0 << QString();
     QTest::newRow("no header") << "finder\n" + file + "\n" << false << 0 << 0 << QString();
-    QTest::newRow("older header") << "porukano-help request 1\nfinder\n" + file + "\n" << false << 0 << 0
-                                  << QString();
+    QTest::newRow("older header") << "porukano-help request 1\nfinder\n" + file + "\n" << false << 0 << 0 << QString();
     QTest::newRow("unknown command") << header + "quit\n" + file + "\n" << false << 0 << 0 << QString();
-    QTest::newRow("command to open a URL") << header + "open https://example.com/\n" + file + "\n" << false << 0
-                                           << 0 << QString();
-    QTest::newRow("context without number") << header + "context x\n" + file + "\n" << false << 0 << 0
-                                            << QString();
-    QTest::newRow("context with a space") << header + "context  7\n" + file + "\n" << false << 0 << 0
-                                          << QString();
-    QTest::newRow("context beyond int") << header + "context 99999999999\n" + file + "\n" << false << 0 << 0
-                                        << QString();
+    QTest::newRow("command to open a URL") << header + "open https://example.com/\n" + file + "\n"
+                                           << false << 0 << 0 << QString();
+    QTest::newRow("context without number") << header + "context x\n" + file + "\n" << false << 0 << 0 << QString();
+    QTest::newRow("context with a space") << header + "context  7\n" + file + "\n" << false << 0 << 0 << QString();
+    QTest::newRow("context beyond int") << header + "context 99999999999\n" + file + "\n"
+                                        << false << 0 << 0 << QString();
     QTest::newRow("no file") << header + "finder\n\n" << false << 0 << 0 << QString();
     QTest::newRow("relative file") << header + "finder\nfile Game.HLP\n\n" << false << 0 << 0 << QString();
-    QTest::newRow("URL for a file") << header + "finder\nfile https%3A%2F%2Fexample.com%2F\n\n" << false << 0
-                                    << 0 << QString();
-    QTest::newRow("file not percent-encoded") << header + "finder\nfile /opt/My Help.HLP\n\n" << false << 0
-                                              << 0 << QString();
-    QTest::newRow("NUL in the file") << header + "finder\nfile %2Fopt%00%2Fx\n\n" << false << 0 << 0
-                                     << QString();
+    QTest::newRow("URL for a file") << header + "finder\nfile https%3A%2F%2Fexample.com%2F\n\n"
+                                    << false << 0 << 0 << QString();
+    QTest::newRow("file not percent-encoded") << header + "finder\nfile /opt/My Help.HLP\n\n"
+                                              << false << 0 << 0 << QString();
+    QTest::newRow("NUL in the file") << header + "finder\nfile %2Fopt%00%2Fx\n\n" << false << 0 << 0 << QString();
     QTest::newRow("extra line") << header + "finder\n" + file + "extra\n\n" << false << 0 << 0 << QString();
     QTest::newRow("not ended") << header + "finder\n" + file << false << 0 << 0 << QString();
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe porukano\n\n", 14) << false << 0 << 0
-                                 << QString();
-    QTest::newRow("too long") << header + "finder\nfile %2F" + QByteArray(HelpViewerHandover::largestSize, 'a')
-                                     + "\n\n"
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe porukano\n\n", 14) << false << 0 << 0 << QString();
+    QTest::newRow("too long") << header + "finder\nfile %2F" + QByteArray(HelpViewerHandover::largestSize, 'a') + "\n\n"
                               << false << 0 << 0 << QString();
 }
 
@@ -304,7 +296,9 @@ void TestHelpChannel::firstViewerListensAndLaterOnesForward()
     QCOMPARE(received.count(), 2);
 
     // Nothing is left over from the turns the viewers took.
-    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    QCOMPARE(
+        QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        2);
 }
 
 void TestHelpChannel::socketIsTheUsersAlone()
@@ -315,7 +309,8 @@ void TestHelpChannel::socketIsTheUsersAlone()
     HelpViewerChannel channel(folder, kSomeHelpFile);
     QCOMPARE(channel.open(kContents), HelpViewerChannel::Role::Primary);
 
-    struct stat info{};
+    struct stat info
+    {};
     QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, 0700u);
     QCOMPARE(::lstat(QFile::encodeName(channel.serverPath()).constData(), &info), 0);
@@ -357,8 +352,8 @@ void TestHelpChannel::socketOfACrashedViewerIsTakenOver()
     const qint64 deadPid = ended.processId();
     QVERIFY(ended.waitForFinished());
     QVERIFY(deadPid > 0);
-    writeFile(serverPath + u".lock"_s, QByteArray::number(deadPid) + "\nporukano-help\n"
-                                           + QSysInfo::machineHostName().toUtf8() + '\n');
+    writeFile(serverPath + u".lock"_s,
+              QByteArray::number(deadPid) + "\nporukano-help\n" + QSysInfo::machineHostName().toUtf8() + '\n');
 
     HelpViewerChannel channel(runtime.path(), helpFile);
     QSignalSpy received(&channel, &HelpViewerChannel::requestReceived);
@@ -395,14 +390,14 @@ void TestHelpChannel::onlyWellFormedHandoversAreTaken_data()
     const QByteArray valid = handover(kFinder, kSomeHelpFile);
     QTest::newRow("a handover for this file") << valid << 1 << QByteArray("taken\n");
     QTest::newRow("the same, in pieces") << valid << 5 << QByteArray("taken\n");
-    QTest::newRow("for another help file") << handover(kFinder, u"/etc/passwd"_s) << 1
-                                           << QByteArray("refused\n");
-    QTest::newRow("unknown command") << QByteArray("porukano-help request 2\nquit\nfile %2Fopt%2Fporukano%2FGame.HLP\n\n") << 1
-                                     << QByteArray("refused\n");
+    QTest::newRow("for another help file") << handover(kFinder, u"/etc/passwd"_s) << 1 << QByteArray("refused\n");
+    QTest::newRow("unknown command") << QByteArray(
+        "porukano-help request 2\nquit\nfile %2Fopt%2Fporukano%2FGame.HLP\n\n")
+                                     << 1 << QByteArray("refused\n");
     QTest::newRow("something after the end") << valid + "finder\n" << 1 << QByteArray("refused\n");
     QTest::newRow("junk") << QByteArray("GET / HTTP/1.0\r\n\r\n\n\n") << 1 << QByteArray("refused\n");
-    QTest::newRow("larger than any handover") << QByteArray(HelpViewerHandover::largestSize + 1, 'a') << 1
-                                              << QByteArray("refused\n");
+    QTest::newRow("larger than any handover")
+        << QByteArray(HelpViewerHandover::largestSize + 1, 'a') << 1 << QByteArray("refused\n");
     QTest::newRow("never finishes") << QByteArray("porukano-help request 2\n") << 1 << QByteArray();
 }
 
