@@ -3,13 +3,23 @@
 # checks the installed tree as a player's system would hold it: every file in
 # its place, the programs answering from there, the desktop files valid.
 #
-#   check-installed-tree.sh CMAKE BUILD_DIR STAGE PREFIX BINDIR DATADIR MANDIR APP_ID VERSION
+#   check-installed-tree.sh CMAKE BUILD_DIR STAGE PREFIX BINDIR DATADIR MANDIR APP_ID VERSION HELP_VIEWER
 #
 # BINDIR, DATADIR and MANDIR are relative to PREFIX, as GNUInstallDirs gives
-# them. A validator that is not installed is left out, and says so.
+# them. HELP_VIEWER is ON when the build has the help viewer and its help
+# file. A validator that is not installed is left out, and says so.
 set -u
 
-cmake=$1 build=$2 stage=$3 prefix=$4 bindir=$5 datadir=$6 mandir=$7 app_id=$8 version=$9
+cmake=$1 build=$2 stage=$3 prefix=$4 bindir=$5 datadir=$6 mandir=$7 app_id=$8 version=$9 help_viewer=${10}
+
+programs="porukano porukano-check"
+windowed="porukano"
+entries="$app_id.desktop"
+if [ "$help_viewer" = ON ]; then
+    programs="$programs porukano-help"
+    windowed="$windowed porukano-help"
+    entries="$entries $app_id.help.desktop"
+fi
 
 failures=0
 fail() {
@@ -28,21 +38,21 @@ root=$stage$prefix
 bin=$root/$bindir
 data=$root/$datadir
 
-for program in porukano porukano-check porukano-help; do
+for program in $programs; do
     [ -x "$bin/$program" ] || fail "$bindir/$program is not an installed program"
     [ -f "$root/$mandir/man6/$program.6" ] || fail "no manual page $mandir/man6/$program.6"
     [ -f "$root/$mandir/ja/man6/$program.6" ] || fail "no Japanese manual page $mandir/ja/man6/$program.6"
 done
 for file in \
-    porukano/Game.HLP \
     porukano/sample.DAT \
-    applications/$app_id.desktop \
-    applications/$app_id.help.desktop \
     metainfo/$app_id.metainfo.xml \
     icons/hicolor/scalable/apps/porukano.svg \
     bash-completion/completions/porukano \
     bash-completion/completions/porukano-check; do
     [ -f "$data/$file" ] || fail "$datadir/$file is not installed"
+done
+for entry in $entries; do
+    [ -f "$data/applications/$entry" ] || fail "$datadir/applications/$entry is not installed"
 done
 for size in 16 24 32 48 64 128 256; do
     [ -f "$data/icons/hicolor/${size}x$size/apps/porukano.png" ] || fail "no ${size}x$size icon"
@@ -50,12 +60,14 @@ done
 
 # The programs find their help file and viewer from the games or bin folder
 # through the data folder that lies beside it: no absolute path is needed.
-rel=$(realpath -m --relative-to="$bin" "$data/porukano")
-[ -f "$bin/$rel/Game.HLP" ] || fail "Game.HLP is not found at $rel from the programs' folder"
+if [ "$help_viewer" = ON ]; then
+    rel=$(realpath -m --relative-to="$bin" "$data/porukano")
+    [ -f "$bin/$rel/Game.HLP" ] || fail "Game.HLP is not found at $rel from the programs' folder"
+fi
 
 # No run-time search path: the programs use the system's Qt.
 if command -v readelf >/dev/null 2>&1; then
-    for program in porukano porukano-check porukano-help; do
+    for program in $programs; do
         if readelf -d "$bin/$program" | grep -Eq 'RPATH|RUNPATH'; then
             fail "$program carries a run-time search path"
         fi
@@ -64,7 +76,7 @@ fi
 
 # The options need no display: a platform that does not exist would stop any
 # program that made a window system connection.
-for program in porukano porukano-help; do
+for program in $windowed; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$bin/$program" --version 2>&1)
     status=$?
     [ "$status" -eq 0 ] || fail "$program --version exited with $status: $out"
@@ -80,11 +92,11 @@ status=$?
 [ "$status" -eq 0 ] || fail "porukano-check on the installed sample exited with $status: $out"
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
-    for entry in "$data/applications/$app_id.desktop" "$data/applications/$app_id.help.desktop"; do
+    for entry in $entries; do
         # It exits 0 on hints too; any output is a finding.
-        out=$(desktop-file-validate "$entry" 2>&1)
+        out=$(desktop-file-validate "$data/applications/$entry" 2>&1)
         if [ $? -ne 0 ] || [ -n "$out" ]; then
-            fail "desktop-file-validate $(basename "$entry"): $out"
+            fail "desktop-file-validate $entry: $out"
         fi
     done
 else
