@@ -20,6 +20,18 @@ int nextDealtSection(const SectionTables &tables, int &cursor)
     return 0;
 }
 
+DealtSections dealSections(const SectionTables &tables)
+{
+    DealtSections dealt;
+    int cursor = 0;
+    for (int &s : dealt.sections) {
+        s = nextDealtSection(tables, cursor);
+        if (s == 0)
+            break;
+    }
+    return dealt;
+}
+
 QString dealProblem(const SectionTables &tables)
 {
     int dealt = 0;
@@ -159,9 +171,9 @@ void ReelGame::stopModeDeal()
 {
     m_spinning = true;
     m_window.setTimerRunning(true, TickIntervalMs);
-    int cursor = 0;
+    const DealtSections dealt = dealSections(m_tables);
     for (int r = 0; r < ReelCount; ++r) {
-        const int s = nextDealtSection(m_tables, cursor);
+        const int s = dealt.sections[r];
         if (s == 0) {
             // The rows already bound spin on and end the game normally.
             fail(dealProblem(m_tables));
@@ -189,11 +201,11 @@ void ReelGame::presetRunOn()
 void ReelGame::instantDeal()
 {
     m_window.setTimerRunning(false, TickIntervalMs);
-    int cursor = 0;
+    const DealtSections dealt = dealSections(m_tables);
     for (int r = 0; r < ReelCount; ++r) {
         m_window.setRowTitle(r, QString());
         m_window.setRowItem(r, QString());
-        const int s = nextDealtSection(m_tables, cursor);
+        const int s = dealt.sections[r];
         if (s == 0) {
             fail(dealProblem(m_tables));
             enableCommands();

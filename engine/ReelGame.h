@@ -76,6 +76,16 @@ private:
 // walk runs past the last section; cursor carries the walk from row to row.
 int nextDealtSection(const SectionTables &tables, int &cursor);
 
+// The sections the deal binds to rows 0 to 3, by the walk above; 0 for each
+// row from the first one the walk found no section for. Both deals of a game
+// and the data file report take their rows from here.
+struct DealtSections
+{
+    std::array<int, ReelGame::ReelCount> sections{};
+    bool complete() const { return sections.back() != 0; }
+};
+DealtSections dealSections(const SectionTables &tables);
+
 // One draw from a section: a uniformly chosen item followed by the section's
 // suffix; a section without items yields the no-data text.
 QString drawFromSection(const SectionTables &tables, int section, RandomSource &random);

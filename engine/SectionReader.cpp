@@ -1,9 +1,8 @@
 #include "SectionReader.h"
 
 #include "DataLine.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "LineSplit.h"
+#include "LookAlike.h"
 
 #include <limits>
 #include <new>
@@ -17,6 +16,11 @@ namespace {
 constexpr int kLineCounterLimit = SectionTables::MaxLineCounter;
 static_assert(kLineCounterLimit == std::numeric_limits<std::int16_t>::max());
 
+QString outOfMemoryReason()
+{
+    return u"メモリが足りません。"_s;
+}
+
 } // namespace
 
 // Walks decoded text line by line. CR LF, a lone CR and a lone LF each end a
@@ -24,179 +28,198 @@ static_assert(kLineCounterLimit == std::numeric_limits<std::int16_t>::max());
 class SectionReader
 {
 public:
-    static LoadResult read(QString text, SectionTables &tables)
+    static LoadResult read(QString text, SectionTables &tables, LoadFacts *facts)
     {
         LoadResult result;
+        result.fileRead = true;
         try {
             tables.clear();
+            if (facts)
+                *facts = LoadFacts();
+            if (text.size() > SectionTables::MaxTextUnits) {
+                result.reason = u"データファイルが大きすぎます。"_s;
+                return result;
+            }
             tables.m_text = std::move(text);
             // A decoder allocates for the longest text the bytes could give;
             // the tables keep the text for as long as they live.
             tables.m_text.squeeze();
-            result.reason = parse(tables);
+            SectionReader reader(tables, facts);
+            result.reason = reader.parse();
             result.ok = result.reason.isEmpty();
         } catch (const std::bad_alloc &) {
             result.ok = false;
-            result.reason = u"メモリが足りません。"_s;
+            result.reason = outOfMemoryReason();
         }
         return result;
     }
 
 private:
-    static QString parse(SectionTables &tables)
+    SectionReader(SectionTables &tables, LoadFacts *facts)
+        : m_tables(tables)
+        , m_facts(facts)
+        , m_begin(reinterpret_cast<const char16_t *>(tables.m_text.constData()))
+        , m_end(m_begin + tables.m_text.size())
+        , m_pos(m_begin)
+        // Only a text that holds the replacement character anywhere needs
+        // its sections searched for it.
+        , m_mayBeUndecodable(facts && tables.m_text.contains(QChar::ReplacementCharacter))
     {
-        const QString &text = tables.m_text;
-        const QChar *const data = text.constData();
-        const qsizetype size = text.size();
-        qsizetype pos = 0;
-        // Comment lines do not count towards a section's limit, so a file may
-        // hold more lines than an int can number.
-        qint64 lineNumber = 0;
-        int maxItems = 0;
+    }
 
-        while (pos < size) {
-            if (tables.sectionCount() == SectionTables::MaxSections) {
+    // The next line, without its line end; m_pos moves behind the line end.
+    QStringView nextLine()
+    {
+        const char16_t *const start = m_pos;
+        const char16_t *const lineEnd = findLineEnd(start, m_end);
+        m_pos = lineEnd;
+        if (m_pos < m_end)
+            m_pos += (*m_pos == u'\r' && m_pos + 1 < m_end && m_pos[1] == u'\n') ? 2 : 1;
+        ++m_lineNumber;
+        return QStringView(start, lineEnd - start);
+    }
+
+    QString parse()
+    {
+        while (m_pos < m_end) {
+            if (m_tables.sectionCount() == SectionTables::MaxSections) {
                 return u"セクションが %1 を超えています。%2 行目から %3 番目のセクションが始まります。"_s
                     .arg(SectionTables::MaxSections)
-                    .arg(lineNumber + 1)
+                    .arg(m_lineNumber + 1)
                     .arg(SectionTables::MaxSections + 1);
             }
-            tables.m_sections.emplace_back();
-            SectionTables::Section &sec = tables.m_sections.back();
-            const int number = tables.sectionCount();
-            sec.firstLine = lineNumber + 1;
-
-            int c = 0;
-            bool terminated = false;
-            do {
-                if (c == kLineCounterLimit) {
-                    return u"%1 番目のセクション（%2 行目から）の行数が上限の %3 を超えています（%4 行目）。"_s
-                        .arg(number)
-                        .arg(sec.firstLine)
-                        .arg(kLineCounterLimit)
-                        .arg(lineNumber + 1);
-                }
-                ++c;
-                if (maxItems < c)
-                    maxItems = c;
-
-                const qsizetype start = pos;
-                while (pos < size && data[pos] != u'\r' && data[pos] != u'\n')
-                    ++pos;
-                const QStringView line(data + start, pos - start);
-                if (pos < size) {
-                    if (data[pos] == u'\r' && pos + 1 < size && data[pos + 1] == u'\n')
-                        pos += 2;
-                    else
-                        ++pos;
-                }
-                ++lineNumber;
-
-                switch (classifyDataLine(line)) {
-                case DataLineKind::Comment:
-                    --c;
-                    break;
-                case DataLineKind::Marker:
-                    sec.used = false;
-                    --c;
-                    break;
-                case DataLineKind::Suffix:
-                    sec.suffix = line.sliced(1).toString();
-                    --c;
-                    break;
-                case DataLineKind::Title:
-                    sec.title = line.sliced(1).toString();
-                    --c;
-                    break;
-                case DataLineKind::Item:
-                    sec.lines.push_back(start);
-                    break;
-                }
-                terminated = isTerminatorLine(line);
-            } while (!terminated && pos < size);
-
-            sec.itemCount = terminated ? c - 1 : c;
+            QString problem = parseSection();
+            if (!problem.isEmpty())
+                return problem;
         }
-        tables.m_maxItems = maxItems;
+        m_tables.m_maxItems = m_maxItems;
         return {};
     }
+
+    // One section: its lines up to and including the terminator, or to the
+    // end of the text.
+    QString parseSection()
+    {
+        m_tables.m_sections.emplace_back();
+        SectionTables::Section &sec = m_tables.m_sections.back();
+        const int number = m_tables.sectionCount();
+        sec.firstLine = m_lineNumber + 1;
+        bool undecodable = false;
+
+        // The section's line counter: the lines it stores, the items and the
+        // terminator. Every line is read at the counter's next value, so that
+        // value is what MaxItems sees and what the limit is checked against;
+        // only a stored line keeps it.
+        int stored = 0;
+        bool terminated = false;
+        do {
+            if (stored == kLineCounterLimit) {
+                return u"%1 番目のセクション（%2 行目から）の行数が上限の %3 を超えています（%4 行目）。"_s.arg(number)
+                    .arg(sec.firstLine)
+                    .arg(kLineCounterLimit)
+                    .arg(m_lineNumber + 1);
+            }
+            const int reading = stored + 1;
+            m_maxItems = std::max(m_maxItems, reading);
+
+            const qsizetype start = m_pos - m_begin;
+            const QStringView line = nextLine();
+            switch (classifyDataLine(line)) {
+            case DataLineKind::Comment:
+                break;
+            case DataLineKind::Marker:
+                sec.used = false;
+                break;
+            case DataLineKind::Suffix:
+                sec.suffix = line.sliced(1).toString();
+                break;
+            case DataLineKind::Title:
+                sec.title = line.sliced(1).toString();
+                break;
+            case DataLineKind::Item:
+                stored = reading;
+                sec.lines.push_back(static_cast<std::uint32_t>(start));
+                terminated = isTerminatorLine(line);
+                if (m_facts && !terminated)
+                    noteItem(number, stored, line, undecodable);
+                break;
+            }
+        } while (!terminated && m_pos < m_end);
+
+        sec.itemCount = terminated ? stored - 1 : stored;
+        if (m_mayBeUndecodable) {
+            undecodable = undecodable || sec.title.contains(QChar::ReplacementCharacter)
+                          || sec.suffix.contains(QChar::ReplacementCharacter);
+            if (undecodable)
+                m_facts->undecodableSections.push_back(number);
+        }
+        return {};
+    }
+
+    void noteItem(int section, int item, QStringView line, bool &undecodable)
+    {
+        if (mayLookLikeAnotherKind(line))
+            m_facts->lookAlikeCandidates.push_back({section, item});
+        if (m_mayBeUndecodable && !undecodable)
+            undecodable = line.contains(QChar::ReplacementCharacter);
+    }
+
+    SectionTables &m_tables;
+    LoadFacts *const m_facts;
+    const char16_t *const m_begin;
+    const char16_t *const m_end;
+    const char16_t *m_pos;
+    const bool m_mayBeUndecodable;
+    // Comment lines do not count towards a section's limit, so a file may
+    // hold more lines than an int can number.
+    qint64 m_lineNumber = 0;
+    int m_maxItems = 0;
 };
 
-LoadResult ReadSectionsFromText(QString text, SectionTables &tables)
+LoadResult ReadSectionsFromText(QString text, SectionTables &tables, LoadFacts *facts)
 {
-    return SectionReader::read(std::move(text), tables);
+    return SectionReader::read(std::move(text), tables, facts);
 }
 
 namespace {
-
-// Splits text that was decoded from a file's bytes.
-LoadResult readDecoded(DecodedText decoded, SectionTables &tables)
-{
-    LoadResult result;
-    try {
-        if (!decoded.ok) {
-            tables.clear();
-            result.encoding = decoded.encoding;
-            result.reason = decoded.reason;
-            return result;
-        }
-        result = SectionReader::read(std::move(decoded.text), tables);
-        result.encoding = decoded.encoding;
-    } catch (const std::bad_alloc &) {
-        result.ok = false;
-        result.reason = u"メモリが足りません。"_s;
-    }
-    return result;
-}
 
 LoadResult outOfMemory(SectionTables &tables)
 {
     tables.clear();
     LoadResult failed;
-    failed.reason = u"メモリが足りません。"_s;
+    failed.fileRead = true;
+    failed.reason = outOfMemoryReason();
     return failed;
+}
+
+LoadResult readDecoded(DecodedText decoded, SectionTables &tables, LoadFacts *facts)
+{
+    LoadResult result;
+    if (decoded.ok) {
+        result = SectionReader::read(std::move(decoded.text), tables, facts);
+    } else {
+        tables.clear();
+        result.fileRead = true;
+        result.reason = decoded.reason;
+    }
+    result.encoding = decoded.encoding;
+    return result;
 }
 
 } // namespace
 
-LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables)
+LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables, LoadFacts *facts)
 {
+    DecodedText decoded;
     try {
-        return readDecoded(decodeDataFile(bytes), tables);
+        decoded = decodeDataFile(bytes);
     } catch (const std::bad_alloc &) {
         return outOfMemory(tables);
     }
+    return readDecoded(std::move(decoded), tables, facts);
 }
 
-DataFileBytes readDataFileBytes(const QString &path)
-{
-    DataFileBytes result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Qt's own error text is English and says little; the common causes
-        // are named here instead, the system's text kept for the rest.
-        const QFileInfo info(path);
-        if (!info.exists())
-            result.reason = u"データファイルが見つかりません: %1"_s.arg(path);
-        else if (info.isDir())
-            result.reason = u"データファイルではなくフォルダーです: %1"_s.arg(path);
-        else if (!info.isReadable())
-            result.reason = u"データファイルを読む権限がありません: %1"_s.arg(path);
-        else
-            result.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.bytes.clear();
-        result.reason = u"データファイルを読み込めません（%1）: %2"_s.arg(file.errorString(), path);
-        return result;
-    }
-    result.ok = true;
-    return result;
-}
-
-LoadResult ReadSections(const QString &path, SectionTables &tables)
+LoadResult ReadSections(const QString &path, SectionTables &tables, LoadFacts *facts)
 {
     QByteArray bytes;
     try {
@@ -209,7 +232,10 @@ LoadResult ReadSections(const QString &path, SectionTables &tables)
         }
         bytes = std::move(read.bytes);
     } catch (const std::bad_alloc &) {
-        return outOfMemory(tables);
+        tables.clear();
+        LoadResult failed;
+        failed.reason = outOfMemoryReason();
+        return failed;
     }
     // The raw bytes go before the text is split, so that the file's bytes,
     // its text and the line tables are never all held at once.
@@ -220,7 +246,7 @@ LoadResult ReadSections(const QString &path, SectionTables &tables)
         return outOfMemory(tables);
     }
     bytes = QByteArray();
-    return readDecoded(std::move(decoded), tables);
+    return readDecoded(std::move(decoded), tables, facts);
 }
 
 } // namespace porukano

@@ -1,5 +1,7 @@
 #include "SectionTables.h"
 
+#include "LineSplit.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -29,12 +31,9 @@ QString SectionTables::itemText(int s, int line) const
     if (line > static_cast<int>(sec->lines.size()))
         return {};
     const qsizetype start = sec->lines[static_cast<std::size_t>(line - 1)];
-    const QChar *const data = m_text.constData();
-    const qsizetype size = m_text.size();
-    qsizetype end = start;
-    while (end < size && data[end] != u'\r' && data[end] != u'\n')
-        ++end;
-    return m_text.sliced(start, end - start);
+    const auto *const data = reinterpret_cast<const char16_t *>(m_text.constData());
+    const char16_t *const end = findLineEnd(data + start, data + m_text.size());
+    return m_text.sliced(start, end - (data + start));
 }
 
 QString SectionTables::rowTitle(int s) const

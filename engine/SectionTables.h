@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace porukano {
@@ -23,6 +24,9 @@ public:
     // The highest a section's line counter may rise: it counts the section's
     // items so far plus the line being read, in 16 bits with a sign.
     static constexpr int MaxLineCounter = 32767;
+    // The longest text the tables hold, in UTF-16 units; far more than the
+    // largest data file that is read can give.
+    static constexpr qsizetype MaxTextUnits = qsizetype(std::numeric_limits<std::uint32_t>::max());
 
     // ItemCount(0): the number of sections of the last load.
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
@@ -65,7 +69,8 @@ private:
         // Where in the text each stored line begins: the items, then the
         // terminator when there was one. A line runs to the next line end,
         // which no line contains, so its length need not be kept.
-        std::vector<qsizetype> lines;
+        // 32 bits are enough: a data file holds at most MaxTextUnits.
+        std::vector<std::uint32_t> lines;
         int itemCount = 0;
         qint64 firstLine = 0;
         QString title;

@@ -2,6 +2,7 @@
 
 #include "DataFileReport.h"
 #include "PlainText.h"
+#include "ReportFormat.h"
 #include "VersionText.h"
 
 #include <QJsonDocument>
@@ -89,9 +90,9 @@ int CheckCommand::run(const QStringList &arguments, QIODevice &out, QIODevice &e
 
     const DataFileReport report = DataFileReport::inspect(files.front());
     if (json)
-        out.write(QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented));
+        out.write(QJsonDocument(reportJson(report)).toJson(QJsonDocument::Indented));
     else
-        write(out, report.toText());
+        write(out, reportText(report));
     return report.playable() ? Playable : NotPlayable;
 }
 

@@ -165,6 +165,9 @@ void TestReelGame::binding()
     for (int r = 0; r < ReelGame::ReelCount; ++r)
         bound << nextDealtSection(tables, cursor);
     QCOMPARE(bound, rows);
+    const DealtSections dealt = dealSections(tables);
+    QCOMPARE(QList<int>(dealt.sections.begin(), dealt.sections.end()), rows);
+    QCOMPARE(dealt.complete(), !rows.contains(0));
     // A walk that has run out stays out.
     if (rows.last() == 0)
         QCOMPARE(nextDealtSection(tables, cursor), 0);

@@ -1,10 +1,22 @@
+#include "LineSplit.h"
 #include "SectionReader.h"
 #include "TestData.h"
+
+#include <QDir>
+#include <QScopeGuard>
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <string>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,6 +80,9 @@ private slots:
     void limits();
     void unreadablePath_data();
     void unreadablePath();
+    void openFailureReasons_data();
+    void openFailureReasons();
+    void lineEndSearch();
     void secondLoadReplacesFirst();
 };
 
@@ -368,16 +383,31 @@ void TestSectionReader::limits()
 void TestSectionReader::unreadablePath_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<QString>("because"); // what the reason says, in the player's words
-    QTest::newRow("missing file") << u"no-such-file.dat"_s << u"見つかりません"_s;
-    QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s;
-    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s << u"見つかりません"_s;
+    QTest::addColumn<QString>("because");       // what the reason says, in the player's words
+    QTest::addColumn<bool>("needsPermissions"); // meaningless for a user whom no permission stops
+    QTest::newRow("missing file") << u"no-such-file.dat"_s << u"見つかりません"_s << false;
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s << false;
+    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s << u"見つかりません"_s << false;
+    // Neither may hang the open or the read, nor read on for ever.
+    QTest::newRow("a FIFO without a writer") << u"fifo.dat"_s << u"普通のファイルではなく"_s << false;
+    QTest::newRow("/dev/zero through a link") << u"zero.dat"_s << u"普通のファイルではなく"_s << false;
+    QTest::newRow("over the size limit") << u"huge.dat"_s << u"大きすぎます"_s << false;
+    QTest::newRow("a file that may not be read") << u"secret.dat"_s << u"読む権限がありません"_s << true;
+    QTest::newRow("in a folder that may not be entered") << u"closed/inner.dat"_s << u"読む権限がありません"_s << true;
 }
 
 void TestSectionReader::unreadablePath()
 {
     QFETCH(QString, relativePath);
     QFETCH(QString, because);
+    QFETCH(bool, needsPermissions);
+#if defined(Q_OS_UNIX)
+    if (needsPermissions && ::geteuid() == 0)
+        QSKIP("permissions do not stop the superuser");
+#else
+    if (needsPermissions)
+        QSKIP("file permissions are a Unix matter here");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
@@ -385,14 +415,79 @@ void TestSectionReader::unreadablePath()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.write("a\r\n");
     plain.close();
+#if defined(Q_OS_UNIX)
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.dat"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(u"/dev/zero"_s, dir.filePath(u"zero.dat"_s)));
+#endif
+    // Sparse: the limit is checked before anything is read.
+    QFile huge(dir.filePath(u"huge.dat"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(MaxDataFileBytes + 1));
+    huge.close();
+    QFile secret(dir.filePath(u"secret.dat"_s));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("a\r\n");
+    secret.close();
+    QVERIFY(secret.setPermissions(QFileDevice::WriteOwner));
+    QVERIFY(QDir(dir.path()).mkdir(u"closed"_s));
+    QFile inner(dir.filePath(u"closed/inner.dat"_s));
+    QVERIFY(inner.open(QIODevice::WriteOnly));
+    inner.close();
+    QVERIFY(QFile::setPermissions(dir.filePath(u"closed"_s), QFileDevice::WriteOwner | QFileDevice::ReadOwner));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(dir.filePath(u"closed"_s),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
 
     SectionTables tables;
     QVERIFY(ReadSectionsFromText(u"a\r\nb\r\n"_s, tables).ok);
     const LoadResult result = ReadSections(dir.filePath(relativePath), tables);
     QVERIFY(!result.ok);
+    QVERIFY(!result.fileRead);
     QVERIFY2(result.reason.contains(because), qPrintable(result.reason));
     QVERIFY2(result.reason.contains(dir.filePath(relativePath)), qPrintable(result.reason));
     QCOMPARE(tables.sectionCount(), 0);
+}
+
+// The reasons by the system's error, for the cases a test cannot bring about
+// as every user (permissions do not stop the superuser).
+void TestSectionReader::openFailureReasons_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("because");
+    QTest::newRow("no such file") << ENOENT << u"見つかりません"_s;
+    QTest::newRow("a folder on the way is a file") << ENOTDIR << u"見つかりません"_s;
+    QTest::newRow("no permission, for the file or a folder on the way") << EACCES << u"読む権限がありません"_s;
+    QTest::newRow("a folder") << EISDIR << u"フォルダー"_s;
+    QTest::newRow("anything else keeps the system's words") << ELOOP << u"開けません"_s;
+}
+
+void TestSectionReader::openFailureReasons()
+{
+    QFETCH(int, error);
+    QFETCH(QString, because);
+    const QString reason = openFailureReason(error, u"/x/y.dat"_s);
+    QVERIFY2(reason.contains(because), qPrintable(reason));
+    QVERIFY2(reason.endsWith(u"/x/y.dat"_s), qPrintable(reason));
+}
+
+// The line split's fast path finds the first line end wherever it lies
+// against its blocks of eight.
+void TestSectionReader::lineEndSearch()
+{
+    for (int length = 0; length < 30; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            for (const char16_t end : {u'\r', u'\n'}) {
+                std::u16string text(std::size_t(length), u'あ');
+                for (int i = 0; i < length; ++i)
+                    text[std::size_t(i)] = char16_t(i % 3 == 0 ? u'\x0B' : u'あ' + i); // close to the line ends
+                if (at < length)
+                    text[std::size_t(at)] = end;
+                const char16_t *begin = text.data();
+                QCOMPARE(findLineEnd(begin, begin + length) - begin, qsizetype(at));
+            }
+        }
+    }
 }
 
 void TestSectionReader::secondLoadReplacesFirst()

@@ -1,4 +1,7 @@
 #include "DataFileReport.h"
+#include "LookAlike.h"
+#include "PlainText.h"
+#include "ReportFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +80,7 @@ private slots:
     void warnings_data();
     void warnings();
     void controlCharactersArePrintedVisibly();
+    void lookAlikeFirstLettersAreComplete();
 };
 
 void TestDataFileReport::warnings_data()
@@ -136,7 +140,7 @@ void TestDataFileReport::warnings()
             QVERIFY2(message.contains(u"セクション %1"_s.arg(w.section)), qPrintable(message));
         if (w.item)
             QVERIFY2(message.contains(u"項目 %1「%2」"_s.arg(w.item).arg(w.text)), qPrintable(message));
-        QVERIFY2(report.toText().contains(message), qPrintable(message));
+        QVERIFY2(reportText(report).contains(terminalSafe(message)), qPrintable(message));
     }
 }
 
@@ -153,13 +157,43 @@ void TestDataFileReport::controlCharactersArePrintedVisibly()
 
     const DataFileReport report = DataFileReport::inspect(file.fileName());
     QVERIFY(report.load().ok);
-    const QString text = report.toText();
+    const QString text = reportText(report);
     for (QChar c : text)
         QVERIFY2(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F && c.category() != QChar::Other_Format),
                  qPrintable(u"U+%1 in the summary"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'))));
     QVERIFY2(text.contains(u"「␛[31m赤」"_s), qPrintable(text));
     // The JSON form keeps the text exactly; its writer escapes what it must.
-    QCOMPARE(report.toJson()[u"sections"_s][0][u"title"_s].toString(), u"\x1b[31m赤"_s);
+    QCOMPARE(reportJson(report)[u"sections"_s][0][u"title"_s].toString(), u"\x1b[31m赤"_s);
+}
+
+// The loader passes over every item whose first letter that is no blank is
+// not in the list, so the list must hold every code point whose NFKC form
+// could begin a terminator, a marker or a kind of line.
+void TestDataFileReport::lookAlikeFirstLettersAreComplete()
+{
+    QList<char32_t> found;
+    for (char32_t u = 0; u < 0x110000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        const QString letter = QString::fromUcs4(&u, 1);
+        const QString plain = letter.normalized(QString::NormalizationForm_KC);
+        if (letter.trimmed().isEmpty()) {
+            // A blank the closer look removes must stay one once plain.
+            QVERIFY2(plain.trimmed().isEmpty(), qPrintable(u"U+%1"_s.arg(uint(u), 4, 16, QLatin1Char('0'))));
+            continue;
+        }
+        const bool mayBegin = plain.trimmed().isEmpty() || plain.contains(u'*') || plain.contains(u'[')
+                              || plain.contains(u';') || plain.contains(u'@') || plain.contains(u'=');
+        if (mayBegin)
+            found << u;
+    }
+    QList<char32_t> listed;
+    for (QChar c : lookAlikeFirstLetters())
+        listed << c.unicode();
+    QCOMPARE(found, listed);
+    QVERIFY(mayLookLikeAnotherKind(u" \u3000＊＊＊＊＊"_s));
+    QVERIFY(!mayLookLikeAnotherKind(u"  朝"_s));
+    QVERIFY(!mayLookLikeAnotherKind(u"   "_s));
 }
 
 } // namespace porukano

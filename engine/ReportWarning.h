@@ -55,7 +55,8 @@ struct ReportWarning
     QString title; // the section's title
     QString text;  // the item's text
 
-    // The warning in words for the author of the file.
+    // The warning in words for the author of the file. The title and text
+    // are quoted as they are: whoever prints it makes them safe to print.
     QString message() const;
 };
 

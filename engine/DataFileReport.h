@@ -1,25 +1,31 @@
 #pragma once
 
+#include "ReelGame.h"
 #include "ReportWarning.h"
 #include "SectionReader.h"
 #include "SectionTables.h"
 
-#include <QJsonObject>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 namespace porukano {
 
-// What the game makes of a sentence data file: the file is read and dealt
-// exactly as a game would, and the result is described for the file's author.
+// What the game makes of a sentence data file: the file is read through the
+// game's own entry (ReadSections) and dealt by the game's own deal, and the
+// result is described for the file's author. The checker prints it; an
+// editor can show it for the text it holds.
 class DataFileReport
 {
 public:
     static DataFileReport inspect(const QString &path);
+    // The same for bytes in memory, e.g. a file being edited; displayName
+    // stands for the path.
+    static DataFileReport inspectBytes(QByteArrayView bytes, const QString &displayName);
 
     const QString &path() const { return m_path; }
     // False when the file could not be opened or read at all.
-    bool fileRead() const { return m_fileRead; }
+    bool fileRead() const { return m_load.fileRead; }
     const LoadResult &load() const { return m_load; }
     const SectionTables &tables() const { return m_tables; }
     // The sections bound to rows 0 to 3; empty when the file cannot be dealt.
@@ -29,20 +35,16 @@ public:
     bool playable() const { return m_error.isEmpty(); }
     const QList<ReportWarning> &warnings() const { return m_warnings; }
 
-    // The machine-readable form: file, encoding, loaded, error, and when
-    // loaded sectionCount, maxItems, sections and deal.
-    QJsonObject toJson() const;
-    // The summary a person reads, in Japanese.
-    QString toText() const;
-
     // Item warnings past this many are only counted.
     static constexpr int MaxItemWarnings = 50;
 
 private:
-    void collectWarnings();
+    void finish(const LoadFacts &facts);
+    void collectWarnings(const LoadFacts &facts);
+    void collectDealWarnings();
+    void collectSectionWarnings(const LoadFacts &facts);
 
     QString m_path;
-    bool m_fileRead = false;
     LoadResult m_load;
     SectionTables m_tables;
     QList<int> m_deal;

@@ -1,6 +1,5 @@
 #include "ReportWarning.h"
 
-#include "PlainText.h"
 #include "ReelGame.h"
 #include "SectionTables.h"
 
@@ -15,7 +14,7 @@ QString sectionName(int section, const QString &title)
     // Followed directly by a particle: a blank after a number, none after 」.
     if (title.isEmpty())
         return u"セクション %1 "_s.arg(section);
-    return u"セクション %1「%2」"_s.arg(section).arg(terminalSafe(title));
+    return u"セクション %1「%2」"_s.arg(section).arg(title);
 }
 
 QString kindName(QChar first)
@@ -48,7 +47,7 @@ QChar plainKindOf(const QString &text)
 QString ReportWarning::message() const
 {
     const QString where = sectionName(section, title);
-    const QString itemRef = u"%1の項目 %2「%3」"_s.arg(where).arg(item).arg(terminalSafe(text));
+    const QString itemRef = u"%1の項目 %2「%3」"_s.arg(where).arg(item).arg(text);
     switch (kind) {
     case Kind::NoItems:
         return u"%1には項目がありません。その段には「%2」と出ます。"_s.arg(where, SectionTables::noDataText());

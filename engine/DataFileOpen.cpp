@@ -1,0 +1,153 @@
+#include "SectionReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+QString openFailureReason(int error, const QString &path)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return u"データファイルが見つかりません: %1"_s.arg(path);
+    case EACCES:
+    case EPERM:
+        // Also when a folder on the way may not be entered: the file may
+        // well be there, it just cannot be read.
+        return u"データファイルを読む権限がありません: %1"_s.arg(path);
+    case EISDIR:
+        return u"データファイルではなくフォルダーです: %1"_s.arg(path);
+    default:
+        return u"データファイルを開けません（%1）: %2"_s.arg(QString::fromLocal8Bit(std::strerror(error)), path);
+    }
+}
+
+QString notAFileReason(const QString &path, bool isDirectory)
+{
+    if (isDirectory)
+        return u"データファイルではなくフォルダーです: %1"_s.arg(path);
+    return u"データファイルではありません（普通のファイルではなく、デバイスやパイプなどです）: %1"_s.arg(path);
+}
+
+QString tooLargeReason(const QString &path, qint64 size)
+{
+    return u"データファイルが大きすぎます（%1 MiB）。読み込めるのは %2 MiB までです: %3"_s.arg(size / (1024 * 1024))
+        .arg(MaxDataFileBytes / (1024 * 1024))
+        .arg(path);
+}
+
+namespace {
+
+QString readFailureReason(const QString &detail, const QString &path)
+{
+    return u"データファイルを読み込めません（%1）: %2"_s.arg(detail, path);
+}
+
+// Reads what the file holds, but never more than the limit allows: a file
+// that grows while it is read (or one whose size the system does not know
+// beforehand) is read on, and refused once it passes the limit.
+DataFileBytes readOpened(QFile &file, qint64 size, const QString &path)
+{
+    DataFileBytes result;
+    // One byte more than the size, so that a file that has grown shows it.
+    qint64 room = std::min(size, MaxDataFileBytes) + 1;
+    result.bytes.resize(room);
+    qint64 got = 0;
+    for (;;) {
+        if (got == room) {
+            if (got > MaxDataFileBytes) {
+                result.bytes = QByteArray();
+                result.reason = tooLargeReason(path, got);
+                return result;
+            }
+            room = std::min(std::max<qint64>(room * 2, 64 * 1024), MaxDataFileBytes + 1);
+            result.bytes.resize(room);
+        }
+        const qint64 n = file.read(result.bytes.data() + got, room - got);
+        if (n < 0) {
+            result.bytes = QByteArray();
+            result.reason = readFailureReason(file.errorString(), path);
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    result.bytes.truncate(got);
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+DataFileBytes readDataFileBytes(const QString &path)
+{
+    DataFileBytes result;
+    QFile file;
+#if defined(Q_OS_UNIX)
+    // Without blocking, so that a FIFO or a device does not hang the open;
+    // then the file itself is asked what it is, since a name that was an
+    // ordinary file a moment ago may have been swapped for something else.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.reason = openFailureReason(errno, path);
+        return result;
+    }
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        result.reason = openFailureReason(error, path);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.reason = notAFileReason(path, S_ISDIR(info.st_mode));
+        return result;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.reason = readFailureReason(file.errorString(), path);
+        return result;
+    }
+    const qint64 size = info.st_size;
+#else
+    file.setFileName(path);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.reason = notAFileReason(path, info.isDir());
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!info.exists())
+            result.reason = openFailureReason(ENOENT, path);
+        else if (!info.isReadable())
+            result.reason = openFailureReason(EACCES, path);
+        else
+            result.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
+        return result;
+    }
+    const qint64 size = file.size();
+#endif
+    if (size > MaxDataFileBytes) {
+        result.reason = tooLargeReason(path, size);
+        return result;
+    }
+    return readOpened(file, size, path);
+}
+
+} // namespace porukano

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringView>
+
+namespace porukano {
+
+// Whether an item line might read to its author as another kind of line, the
+// terminator or the marker: true only when its first letter that is no blank
+// is one whose compatibility form (NFKC) holds "*", "[", ";", "@" or "=", or
+// is blank itself. About twenty letters of all Unicode are such, so the
+// loader can test every item for this and leave the closer look (which
+// builds normalised copies) to the very few that pass.
+bool mayLookLikeAnotherKind(QStringView item);
+
+// Those letters, in code point order.
+QStringView lookAlikeFirstLetters();
+
+} // namespace porukano
