@@ -107,7 +107,7 @@ HelpViewerSession::Outcome HelpViewerSession::start(const QString &helpFilePath,
 
 QString HelpViewerSession::prepareCollection()
 {
-    // The shared collection belongs to the viewer holding the lock; one
+    // The shared collection belongs to the viewer that listens; one
     // that shows the file unshared builds its own, to touch nobody's.
     HelpViewerCollection collection;
     if (m_channel->role() == HelpViewerChannel::Role::Primary && !m_places.cacheDir.isEmpty()) {

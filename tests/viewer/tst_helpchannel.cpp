@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -124,6 +128,8 @@ private slots:
     void onlyWellFormedHandoversAreTaken();
     void runningViewerProgramHandsItsRequestOver();
     void realViewersOnePerHelpFile();
+    void viewersStartedTogetherLeaveOne();
+    void pathTooLongForASocketMeansShowingAlone();
     void collectionFollowsTheHelpFile();
 };
 
@@ -462,6 +468,39 @@ void TestHelpChannel::realViewersOnePerHelpFile()
     QCOMPARE(again.process().exitCode(), 0);
     QCOMPARE(first.process().state(), QProcess::Running);
     QCOMPARE(second.process().state(), QProcess::Running);
+}
+
+void TestHelpChannel::viewersStartedTogetherLeaveOne()
+{
+    // The game's F1 pressed twice in quick succession: of the viewers that
+    // start at the same moment, one stays and the others hand over.
+    RuntimeFolder runtime;
+    std::vector<std::unique_ptr<ViewerProcess>> viewers;
+    for (int i = 0; i < 3; ++i)
+        viewers.push_back(std::make_unique<ViewerProcess>(runtime.path(), QStringList{u"--"_s, kFixture}));
+    const auto running = [&] {
+        return std::count_if(viewers.begin(), viewers.end(),
+                             [](const auto &viewer) { return viewer->process().state() != QProcess::NotRunning; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 20000);
+    for (const auto &viewer : viewers) {
+        if (viewer->process().state() == QProcess::NotRunning) {
+            QCOMPARE(viewer->process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(viewer->process().exitCode(), 0);
+        }
+    }
+    // And it stays the one.
+    QTest::qWait(500);
+    QCOMPARE(running(), 1);
+}
+
+void TestHelpChannel::pathTooLongForASocketMeansShowingAlone()
+{
+    RuntimeFolder runtime;
+    const QString deep = runtime.path() + u'/' + QString(120, u'd');
+    HelpViewerChannel channel(deep, kSomeHelpFile);
+    QCOMPARE(channel.open(kContents, 200ms), HelpViewerChannel::Role::Alone);
+    QVERIFY(!QFileInfo::exists(channel.serverPath()));
 }
 
 void TestHelpChannel::collectionFollowsTheHelpFile()
