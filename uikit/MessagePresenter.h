@@ -15,6 +15,9 @@ struct Message
     QString text;
     QString detail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // For a question: the buttons offered and the one Enter presses.
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 
     static QString applicationTitle();
 };
@@ -27,6 +30,13 @@ public:
     virtual ~MessagePresenter() = default;
     // Returns once the player has dismissed the message.
     virtual void present(QWidget *parent, const Message &message) = 0;
+    // A question with the message's buttons; returns the one chosen. A
+    // presenter that only shows messages answers Cancel, which loses nothing.
+    virtual QMessageBox::StandardButton ask(QWidget *parent, const Message &message)
+    {
+        present(parent, message);
+        return QMessageBox::Cancel;
+    }
 };
 
 // The real thing: a QMessageBox with an OK button only.
@@ -34,6 +44,7 @@ class MessageBoxPresenter final : public MessagePresenter
 {
 public:
     void present(QWidget *parent, const Message &message) override;
+    QMessageBox::StandardButton ask(QWidget *parent, const Message &message) override;
 };
 
 } // namespace porukano
