@@ -134,6 +134,8 @@ void TestDataFileReport::warnings()
     const DataFileReport report = DataFileReport::inspect(file.fileName());
     QVERIFY(report.load().ok);
     QCOMPARE(describe(report.warnings()), expected);
+    // Bytes in memory (an editor's unsaved file) get the same warnings.
+    QCOMPARE(describe(DataFileReport::inspectBytes(bytes, file.fileName()).warnings()), expected);
     for (const ReportWarning &w : report.warnings()) {
         const QString message = w.message();
         if (w.section)
