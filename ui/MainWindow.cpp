@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ApplicationIcon.h"
+#include "DataEditorTools.h"
 #include "HelpLauncher.h"
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
@@ -197,6 +198,16 @@ void MainWindow::buildMenus()
     options->setObjectName(u"Menu_2"_s);
     m_menu2_1 = options->addAction(u"設定(&S)"_s, this, &MainWindow::Menu2_1_Click);
 
+    // The data file editor: its own menu, last before Help.
+    DataEditorContext editor{&m_context.messages, nullptr, &m_context.random,
+                             [this](const QString &path) { m_selection.makeCurrent(path); }};
+    m_editorTools = new DataEditorTools(
+        *this, editor,
+        {[this] { return m_selection.currentFile(); },
+         [this] { return m_selection.askDataFile(u"データを開く"_s, DataFileMode::Load).value_or(QString()); }},
+        m_context.editorFiles);
+    m_editorTools->addMenu(bar);
+
     QMenu *help = bar->addMenu(u"ヘルプ(&H)"_s);
     help->setObjectName(u"Menu_3"_s);
     m_menu3[1] = help->addAction(u"目次"_s, this, &MainWindow::Menu3_1_Click);
@@ -258,6 +269,11 @@ void MainWindow::unloadWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Unsaved edits are not lost with the game: each editor asks first.
+    if (!m_editorTools->closeEditors()) {
+        event->ignore();
+        return;
+    }
     unloadWindow();
     event->accept();
     emit unloaded();

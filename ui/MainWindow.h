@@ -21,7 +21,9 @@ class QShortcut;
 
 namespace porukano {
 
+class DataEditorTools;
 class DataFileChooser;
+class EditorFileChooser;
 class HelpLauncher;
 class MessagePresenter;
 class RandomSource;
@@ -41,6 +43,9 @@ struct MainWindowContext
     DataFileChooser &chooser;
     HelpLauncher &help;
     RandomSource &random;
+    // The data file editor's save and new-file choices; the real dialogs
+    // when not given.
+    EditorFileChooser *editorFiles = nullptr;
 };
 
 // The game's only top-level window: four rows of title, item and Stop button,
@@ -65,6 +70,7 @@ public:
     const SharedValues &values() const { return m_values; }
     const DataFileSelection &selection() const { return m_selection; }
     const ReelGame &game() const { return m_game; }
+    DataEditorTools &editorTools() { return *m_editorTools; }
     ReelGame &game() { return m_game; }
     QString helpFilePath() const { return m_helpFilePath; }
     QString captionText() const;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<RecentMenuItems> m_recentMenu;
     DataFileSelection m_selection;
     ReelGame m_game;
+    DataEditorTools *m_editorTools = nullptr;
     QString m_helpFilePath;
     bool m_unloaded = false;
 

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "DataFileChooser.h"
+#include "EditorFileChooser.h"
 #include "HelpLauncher.h"
 #include "MainWindow.h"
 #include "RandomSource.h"
@@ -83,6 +84,7 @@ struct Harness
             .chooser = chooser,
             .help = help,
             .random = random,
+            .editorFiles = editorFiles,
         };
         window = std::make_unique<MainWindow>(context);
         window->loadWindow();
@@ -110,6 +112,7 @@ struct Harness
     ScriptedChooser chooser;
     RecordingHelp help;
     SeededRandom random{20261220};
+    EditorFileChooser *editorFiles = nullptr; // the data file editor's dialogs
     std::unique_ptr<MainWindow> window;
 };
 

@@ -1,0 +1,388 @@
+#include "DataEditorTools.h"
+#include "DataEditorWindow.h"
+#include "EditorFileChooser.h"
+#include "MainWindowHarness.h"
+#include "ReelCell.h"
+#include "SectionReader.h"
+
+#include <QFile>
+#include <QListView>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano::test {
+
+namespace {
+
+// Answers the editor's save and new-file dialogs from a script.
+class ScriptedEditorFiles final : public EditorFileChooser
+{
+public:
+    std::optional<SaveChoice> chooseSave(QWidget *, const QString &suggested, bool offerFormats) override
+    {
+        suggestions << suggested;
+        formatOffers << offerFormats;
+        if (saves.isEmpty())
+            return std::nullopt;
+        return saves.takeFirst();
+    }
+    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &starters) override
+    {
+        offered = starters;
+        return start;
+    }
+    QList<SaveChoice> saves;
+    QStringList suggestions;
+    QList<bool> formatOffers;
+    QList<StarterFile> offered;
+    std::optional<int> start = -1;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sampleBytes()
+{
+    return fileBytes(QStringLiteral(PORUKANO_SAMPLE_FILE));
+}
+
+QString rowItem(MainWindow &window, int row)
+{
+    return window.findChild<ReelCell *>(u"Label2_%1"_s.arg(row))->text();
+}
+
+using WindowEdit = std::function<void(DataEditorWindow &)>;
+
+} // namespace
+
+class TestDataEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void undoEveryKindOfEdit_data();
+    void undoEveryKindOfEdit();
+    void newFileSavedBecomesCurrentAndPlays();
+    void changedSampleSavedInPlace();
+    void refusedItemOffersSafeForm();
+    void pastedLinesWithUnsafeOnes();
+    void closingAsksAboutUnsavedChanges_data();
+    void closingAsksAboutUnsavedChanges();
+    void mainWindowWaitsForTheEditor();
+    void liveReportFollowsEdits();
+    void trySentenceDrawsWithoutSaving();
+    void failedSaveIsReported();
+    void toolsMenuBeforeHelp();
+};
+
+void TestDataEditor::undoEveryKindOfEdit_data()
+{
+    QTest::addColumn<WindowEdit>("edit");
+    QTest::newRow("add items") << WindowEdit([](DataEditorWindow &w) { w.addItems({u"追加"_s}); });
+    QTest::newRow("remove items") << WindowEdit([](DataEditorWindow &w) {
+        w.selectItem(2);
+        w.removeSelectedItems();
+    });
+    QTest::newRow("move item") << WindowEdit([](DataEditorWindow &w) {
+        w.selectItem(0);
+        w.moveCurrentItem(1);
+    });
+    QTest::newRow("paste") << WindowEdit([](DataEditorWindow &w) { w.pasteItems(u"一\n二\r\n三"_s); });
+    QTest::newRow("sort") << WindowEdit([](DataEditorWindow &w) { w.sortItems(); });
+    QTest::newRow("duplicates") << WindowEdit([](DataEditorWindow &w) {
+        w.addItems({w.session().content().sections[0].item(0)});
+        w.session().undoStack()->setClean(); // the doubling is not what is undone here
+        w.removeDuplicateItems();
+    });
+    QTest::newRow("title") << WindowEdit([](DataEditorWindow &w) { w.setTitle(u"いつごろ"_s); });
+    QTest::newRow("suffix") << WindowEdit([](DataEditorWindow &w) { w.setSuffix(u"に"_s); });
+    QTest::newRow("marker") << WindowEdit([](DataEditorWindow &w) { w.setMarked(true); });
+    QTest::newRow("comment added") << WindowEdit([](DataEditorWindow &w) { w.addComment(); });
+    QTest::newRow("section added") << WindowEdit([](DataEditorWindow &w) { w.addSection(); });
+    QTest::newRow("section removed") << WindowEdit([](DataEditorWindow &w) { w.removeCurrentSection(); });
+    QTest::newRow("section moved") << WindowEdit([](DataEditorWindow &w) { w.moveCurrentSection(1); });
+}
+
+void TestDataEditor::undoEveryKindOfEdit()
+{
+    QFETCH(WindowEdit, edit);
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorContext context{&messages, &files, nullptr, {}};
+    DataEditorWindow window(DataDocument::fromBytes(sampleBytes(), u"/unused/sample.DAT"_s), context);
+    window.selectSection(0);
+    QUndoStack &undo = *window.session().undoStack();
+    edit(window);
+    const QByteArray before = sampleBytes();
+    QVERIFY(undo.canUndo());
+    QVERIFY(window.session().isModified());
+    QVERIFY(window.isWindowModified());
+    const QByteArray edited = window.session().document().encode().bytes;
+    if (QTest::currentDataTag() != QByteArray("duplicates"))
+        QVERIFY(edited != before);
+    undo.undo();
+    if (QTest::currentDataTag() != QByteArray("duplicates")) {
+        QCOMPARE(window.session().document().encode().bytes, before);
+        QVERIFY(!window.isWindowModified());
+    }
+    undo.redo();
+    QCOMPARE(window.session().document().encode().bytes, edited);
+}
+
+void TestDataEditor::newFileSavedBecomesCurrentAndPlays()
+{
+    Harness harness;
+    ScriptedEditorFiles files;
+    harness.store.values.insert(u"StopMode"_s, u"0"_s); // instant mode: one Start draws all rows
+    harness.editorFiles = &files;
+    MainWindow &main = harness.open();
+    files.start = -1;
+    DataEditorWindow *editor = main.editorTools().newFile();
+    QVERIFY(editor);
+    QVERIFY(editor->windowTitle().contains(u"無題"_s));
+    const QStringList lists[4] = {{u"朝"_s}, {u"駅"_s}, {u"猫"_s}, {u"走った"_s}};
+    for (int s = 0; s < 4; ++s) {
+        editor->selectSection(s);
+        QVERIFY(editor->addItems(lists[s]));
+    }
+    const QString path = harness.dir + u"mine.DAT"_s;
+    files.saves << EditorFileChooser::SaveChoice{path, DataFileFormat::legacy()};
+    QVERIFY(editor->saveFile());
+    QCOMPARE(files.formatOffers, QList<bool>{true});
+    QVERIFY(!editor->isWindowModified());
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(decodeDataFile(fileBytes(path)).encoding, TextEncoding::ShiftJis);
+    QVERIFY(fileBytes(path).contains("\r\n"));
+
+    // The saved file is the current one: F2 plays it.
+    QCOMPARE(main.selection().currentFile(), path);
+    QCOMPARE(main.selection().recentFiles().OldFile(1), path);
+    QVERIFY(main.captionText().contains(path));
+    main.Start();
+    QCOMPARE(rowItem(main, 0), u"朝"_s);
+    QCOMPARE(rowItem(main, 1), u"駅で"_s);
+    QCOMPARE(rowItem(main, 2), u"猫が"_s);
+    QCOMPARE(rowItem(main, 3), u"走った"_s);
+    QVERIFY(harness.messages.shown.isEmpty());
+    editor->close();
+}
+
+void TestDataEditor::changedSampleSavedInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"sample.DAT"_s);
+    QVERIFY(QFile::copy(QStringLiteral(PORUKANO_SAMPLE_FILE), path));
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    QStringList madeCurrent;
+    DataEditorContext context{&messages, &files, nullptr, [&](const QString &p) { madeCurrent << p; }};
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    DataEditorWindow window(std::move(document), context);
+    window.selectSection(1);
+    window.selectItem(0);
+    window.session().apply(DocumentEdits::setItem(window.session().content(), 1, 0, u"北極"_s));
+    QVERIFY(window.saveFile());
+    QVERIFY(files.suggestions.isEmpty()); // no dialog for a file that has a name
+    QCOMPARE(madeCurrent, QStringList{path});
+    const QByteArray written = fileBytes(path);
+    const QList<QByteArray> before = sampleBytes().split('\n');
+    const QList<QByteArray> after = written.split('\n');
+    QCOMPARE(after.size(), before.size());
+    int changed = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i];
+    QCOMPARE(changed, 1);
+}
+
+void TestDataEditor::refusedItemOffersSafeForm()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    window.selectSection(0);
+    QVERIFY(!window.addItems({u"=朝"_s}));
+    QVERIFY2(window.noticeText().contains(u"タイトル行"_s), qPrintable(window.noticeText()));
+    QCOMPARE(window.session().content().sections[0].itemCount(), 0);
+    QVERIFY(window.acceptNotice());
+    QCOMPARE(window.session().content().sections[0].items(), QStringList{u"＝朝"_s});
+    QVERIFY(window.noticeText().isEmpty());
+
+    // Edited in place through the list's model, and refused the same way.
+    auto *list = window.findChild<QListView *>(u"ItemList"_s);
+    QVERIFY(!list->model()->setData(list->model()->index(0, 0), u"*****"_s));
+    QVERIFY(window.noticeText().contains(u"区切り"_s));
+    QVERIFY(window.acceptNotice());
+    QCOMPARE(window.session().content().sections[0].items(), QStringList{u"＊＊＊＊＊"_s});
+    // An empty item has no safe form: nothing to accept.
+    QVERIFY(!list->model()->setData(list->model()->index(0, 0), QString()));
+    QVERIFY(!window.acceptNotice());
+}
+
+void TestDataEditor::pastedLinesWithUnsafeOnes()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    window.selectSection(1);
+    window.pasteItems(u"駅\n;公園\n\n*****\n学校\n"_s);
+    QCOMPARE(window.session().content().sections[1].itemCount(), 0);
+    QVERIFY(window.acceptNotice());
+    QCOMPARE(window.session().content().sections[1].items(),
+             (QStringList{u"駅"_s, u"；公園"_s, u"＊＊＊＊＊"_s, u"学校"_s}));
+    // One step undoes the whole paste.
+    window.session().undoStack()->undo();
+    QCOMPARE(window.session().content().sections[1].itemCount(), 0);
+}
+
+void TestDataEditor::closingAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << QMessageBox::Cancel << false << false;
+    QTest::newRow("discard") << QMessageBox::Discard << true << false;
+    QTest::newRow("save") << QMessageBox::Save << true << true;
+}
+
+void TestDataEditor::closingAsksAboutUnsavedChanges()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.DAT"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("=a\nx\n*****\n");
+    }
+    RecordingPresenter messages;
+    messages.answers << answer;
+    ScriptedEditorFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    auto *window = new DataEditorWindow(std::move(document), {&messages, &files, nullptr, {}});
+    QPointer<DataEditorWindow> alive(window);
+    window->show();
+    window->selectSection(0);
+    QVERIFY(window->addItems({u"y"_s}));
+    QCOMPARE(window->close(), closed);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(fileBytes(path), saved ? QByteArray("=a\nx\ny\n*****\n") : QByteArray("=a\nx\n*****\n"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(alive.isNull(), closed);
+    delete alive.data();
+}
+
+void TestDataEditor::mainWindowWaitsForTheEditor()
+{
+    Harness harness;
+    ScriptedEditorFiles files;
+    MainWindow &main = harness.open();
+    DataEditorWindow *editor = main.editorTools().openEditor(DataDocument::emptyTemplate());
+    editor->selectSection(0);
+    QVERIFY(editor->addItems({u"朝"_s}));
+    harness.messages.answers << QMessageBox::Cancel;
+    QSignalSpy unloaded(&main, &MainWindow::unloaded);
+    QVERIFY(!main.close());
+    QCOMPARE(unloaded.size(), 0);
+    harness.messages.answers << QMessageBox::Discard;
+    QVERIFY(main.close());
+    QCOMPARE(unloaded.size(), 1);
+}
+
+void TestDataEditor::liveReportFollowsEdits()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    // The checker's own words: the empty rows show the no-data text.
+    QVERIFY(window.warningTexts().join(u'\n').contains(u"項目がありません"_s));
+    QVERIFY(window.dealText().startsWith(u"1 段目: セクション 1 「いつ」"_s));
+
+    window.selectSection(0);
+    window.setMarked(true);
+    window.refreshReport();
+    QVERIFY2(window.dealText().contains(u"ゲームを遊べません"_s), qPrintable(window.dealText()));
+    window.addSection();
+    window.refreshReport();
+    QVERIFY2(window.dealText().contains(u"4 段目: セクション 5"_s), qPrintable(window.dealText()));
+    // Text a Shift_JIS file cannot hold is named at once, before any save.
+    DataEditorWindow sjis(DataDocument::fromBytes(QByteArray("=a\r\n\x82\xA0\r\n*****\r\n")),
+                          {&messages, &files, nullptr, {}});
+    sjis.selectSection(0);
+    QVERIFY(sjis.addItems({u"🍣"_s}));
+    sjis.refreshReport();
+    QVERIFY(sjis.warningTexts().constFirst().contains(u"Shift_JIS で書けない文字「🍣」"_s));
+}
+
+void TestDataEditor::trySentenceDrawsWithoutSaving()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    SeededRandom random(7);
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, &random, {}});
+    const QStringList lists[4] = {{u"朝"_s}, {u"駅"_s}, {u"猫"_s}, {u"走った"_s}};
+    for (int s = 0; s < 4; ++s) {
+        window.selectSection(s);
+        QVERIFY(window.addItems(lists[s]));
+    }
+    QCOMPARE(window.trySentence(), u"朝駅で猫が走った"_s);
+    QVERIFY(window.session().document().isUntitled());
+}
+
+void TestDataEditor::failedSaveIsReported()
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(u"plain"_s));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    files.saves << EditorFileChooser::SaveChoice{dir.filePath(u"plain/x.DAT"_s), DataFileFormat::newFileDefault()};
+    QStringList madeCurrent;
+    DataEditorWindow window(DataDocument::emptyTemplate(),
+                            {&messages, &files, nullptr, [&](const QString &p) { madeCurrent << p; }});
+    window.selectSection(0);
+    QVERIFY(window.addItems({u"朝"_s}));
+    QVERIFY(!window.saveFile());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].detail.contains(u"ファイルは作られていません"_s));
+    QVERIFY(madeCurrent.isEmpty());
+    QVERIFY(window.session().isModified());
+    QVERIFY(window.session().document().isUntitled());
+}
+
+void TestDataEditor::toolsMenuBeforeHelp()
+{
+    Harness harness;
+    MainWindow &main = harness.open();
+    QStringList titles;
+    for (QAction *action : main.menuBar()->actions())
+        titles << action->text();
+    const qsizetype tools = titles.indexOf(u"ツール(&T)"_s);
+    QVERIFY(tools >= 0);
+    QCOMPARE(titles.indexOf(u"ヘルプ(&H)"_s), tools + 1);
+    auto *edit = main.findChild<QAction *>(u"Menu4_1"_s);
+    auto *create = main.findChild<QAction *>(u"Menu4_2"_s);
+    QCOMPARE(edit->shortcut(), QKeySequence(u"Ctrl+E"_s));
+    QCOMPARE(create->shortcut(), QKeySequence(u"Ctrl+N"_s));
+}
+
+} // namespace porukano::test
+
+QTEST_MAIN(porukano::test::TestDataEditor)
+#include "tst_dataeditor.moc"

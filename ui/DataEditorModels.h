@@ -1,0 +1,95 @@
+#pragma once
+
+#include "DataEditorSession.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace porukano {
+
+// The sections of the file being edited, in file order, each named with its
+// title, item count and what the deal does with it.
+class SectionListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit SectionListModel(DataEditorSession &session, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // The sections dealt to rows 0 to 3 (0-based), as the live report found.
+    void setDeal(const QList<int> &deal);
+
+private:
+    void contentChanged();
+
+    DataEditorSession &m_session;
+    QList<int> m_deal;
+    int m_rows = 0;
+};
+
+// Base of the two lists of one section: items and comments. Edits in place
+// go to the session; a refused one is handed on with refused().
+class SectionPartModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    SectionPartModel(DataEditorSession &session, QObject *parent);
+
+    void setSection(int s);
+    int section() const { return m_section; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // An edit in place was refused; the view explains it and may offer the
+    // safe form, which retry applies.
+    void refused(const DocumentEdit &edit, int row);
+
+protected:
+    virtual int countIn(const DocumentSection &section) const = 0;
+    const DocumentSection *currentSection() const;
+    DataEditorSession &m_session;
+
+private:
+    void contentChanged();
+
+    int m_section = -1;
+    int m_rows = 0;
+};
+
+class ItemListModel final : public SectionPartModel
+{
+    Q_OBJECT
+
+public:
+    using SectionPartModel::SectionPartModel;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    int countIn(const DocumentSection &section) const override { return section.itemCount(); }
+};
+
+// Comments are shown and edited as whole lines, ";" included; an empty line
+// shows as such.
+class CommentListModel final : public SectionPartModel
+{
+    Q_OBJECT
+
+public:
+    using SectionPartModel::SectionPartModel;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    static QString emptyLineText();
+
+private:
+    int countIn(const DocumentSection &section) const override { return section.commentCount(); }
+};
+
+} // namespace porukano

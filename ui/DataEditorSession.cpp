@@ -1,0 +1,80 @@
+#include "DataEditorSession.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace porukano {
+
+// Undo keeps the content from before an edit and after it; the two share
+// everything that the edit did not touch.
+class DataEditorSession::EditCommand final : public QUndoCommand
+{
+public:
+    EditCommand(DataEditorSession &session, const DocumentEdit &edit)
+        : QUndoCommand(edit.label)
+        , m_session(session)
+        , m_before(session.content())
+        , m_after(edit.after)
+        , m_focus(edit.focus)
+    {
+    }
+
+    void redo() override { m_session.showContent(m_after, m_focus); }
+    void undo() override { m_session.showContent(m_before, m_focus); }
+
+private:
+    DataEditorSession &m_session;
+    DocumentContent m_before;
+    DocumentContent m_after;
+    EditFocus m_focus;
+};
+
+DataEditorSession::DataEditorSession(DataDocument document, QObject *parent)
+    : QObject(parent)
+    , m_document(std::move(document))
+    , m_undo(new QUndoStack(this))
+{
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+DataEditorSession::~DataEditorSession() = default;
+
+bool DataEditorSession::apply(const DocumentEdit &edit)
+{
+    if (!edit.ok || !edit.changed)
+        return false;
+    m_undo->push(new EditCommand(*this, edit));
+    return true;
+}
+
+void DataEditorSession::showContent(const DocumentContent &content, const EditFocus &focus)
+{
+    m_document.setContent(content);
+    emit contentChanged(focus);
+}
+
+bool DataEditorSession::isModified() const
+{
+    return !m_undo->isClean();
+}
+
+DataDocument::SaveResult DataEditorSession::save()
+{
+    if (m_document.isUntitled())
+        return {};
+    return saveAs(m_document.path(), m_document.format());
+}
+
+DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const DataFileFormat &format)
+{
+    const QString before = m_document.path();
+    DataDocument::SaveResult result = m_document.saveAs(path, format);
+    if (!result.ok)
+        return result;
+    m_undo->setClean();
+    if (m_document.path() != before)
+        emit pathChanged(m_document.path());
+    return result;
+}
+
+} // namespace porukano

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DataDocument.h"
+#include "DocumentEdits.h"
+
+#include <QObject>
+
+class QUndoStack;
+
+namespace porukano {
+
+// One data file open in the editor: the document and the undo history of
+// its edits. Every change of the content goes through apply(), which makes
+// it one step on the undo stack; the views listen to contentChanged().
+class DataEditorSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataEditorSession(DataDocument document, QObject *parent = nullptr);
+    ~DataEditorSession() override;
+
+    const DataDocument &document() const { return m_document; }
+    const DocumentContent &content() const { return m_document.content(); }
+    QUndoStack *undoStack() const { return m_undo; }
+
+    // Makes an accepted edit one undoable step; true when it changed
+    // anything. A refused edit changes nothing: the caller explains it.
+    bool apply(const DocumentEdit &edit);
+
+    bool isModified() const;
+    // Saves where the file came from, or (a nameless file) nowhere: false.
+    DataDocument::SaveResult save();
+    DataDocument::SaveResult saveAs(const QString &path, const DataFileFormat &format);
+
+signals:
+    // The content is new; focus says where the edit (or its undo) was.
+    void contentChanged(const EditFocus &focus);
+    void modifiedChanged(bool modified);
+    void pathChanged(const QString &path);
+
+private:
+    class EditCommand;
+    void showContent(const DocumentContent &content, const EditFocus &focus);
+
+    DataDocument m_document;
+    QUndoStack *m_undo = nullptr;
+};
+
+} // namespace porukano

@@ -1,0 +1,133 @@
+#include "DataEditorTools.h"
+
+#include "MessagePresenter.h"
+#include "SectionReader.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+DataEditorTools::DataEditorTools(QWidget &owner, DataEditorContext context, Routes routes, EditorFileChooser *files)
+    : QObject(&owner)
+    , m_owner(owner)
+    , m_context(std::move(context))
+    , m_routes(std::move(routes))
+{
+    if (!files) {
+        m_ownChooser = std::make_unique<DialogEditorFileChooser>();
+        files = m_ownChooser.get();
+    }
+    m_context.files = files;
+}
+
+DataEditorTools::~DataEditorTools() = default;
+
+QMenu *DataEditorTools::addMenu(QMenuBar *bar)
+{
+    QMenu *tools = bar->addMenu(u"ツール(&T)"_s);
+    tools->setObjectName(u"Menu_4"_s);
+    QAction *edit = tools->addAction(u"データファイルの編集(&E)..."_s, this, &DataEditorTools::Menu4_1_Click);
+    edit->setObjectName(u"Menu4_1"_s);
+    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    edit->setShortcutContext(Qt::WindowShortcut);
+    QAction *create = tools->addAction(u"新しいデータファイル(&N)..."_s, this, &DataEditorTools::Menu4_2_Click);
+    create->setObjectName(u"Menu4_2"_s);
+    create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    create->setShortcutContext(Qt::WindowShortcut);
+    return tools;
+}
+
+QList<DataEditorWindow *> DataEditorTools::editors() const
+{
+    QList<DataEditorWindow *> open;
+    for (const QPointer<DataEditorWindow> &editor : m_editors)
+        if (editor)
+            open << editor.data();
+    return open;
+}
+
+DataEditorWindow *DataEditorTools::editCurrentFile()
+{
+    QString path = m_routes.currentFile ? m_routes.currentFile() : QString();
+    if (path.isEmpty() && m_routes.askDataFile)
+        path = m_routes.askDataFile();
+    if (path.isEmpty())
+        return nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (DataEditorWindow *editor : editors()) {
+        if (editor->session().document().path() == absolute) {
+            editor->show();
+            editor->raise();
+            editor->activateWindow();
+            return editor;
+        }
+    }
+    DataDocument document;
+    const DataDocument::OpenResult opened = document.open(absolute);
+    if (!opened.ok) {
+        Message message;
+        message.text = u"データファイルを開けません。"_s;
+        message.detail = opened.reason;
+        message.icon = QMessageBox::Warning;
+        m_context.messages->present(&m_owner, message);
+        return nullptr;
+    }
+    return openEditor(std::move(document));
+}
+
+DataEditorWindow *DataEditorTools::newFile()
+{
+    const QList<StarterFile> starters = findStarterFiles(gameDataDirs());
+    const std::optional<int> start = m_context.files->chooseStart(&m_owner, starters);
+    if (!start)
+        return nullptr;
+    if (*start < 0 || *start >= starters.size())
+        return openEditor(DataDocument::emptyTemplate());
+    // The installed file is only read: the player's copy is a new file.
+    const DataFileBytes read = readDataFileBytes(starters[*start].path);
+    if (!read.ok) {
+        Message message;
+        message.text = u"スターターファイルを読めません。"_s;
+        message.detail = read.reason;
+        message.icon = QMessageBox::Warning;
+        m_context.messages->present(&m_owner, message);
+        return nullptr;
+    }
+    return openEditor(DataDocument::fromTemplate(read.bytes));
+}
+
+DataEditorWindow *DataEditorTools::openEditor(DataDocument document)
+{
+    auto *editor = new DataEditorWindow(std::move(document), m_context, &m_owner);
+    m_editors.removeIf([](const QPointer<DataEditorWindow> &p) { return p.isNull(); });
+    m_editors.append(editor);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return editor;
+}
+
+bool DataEditorTools::closeEditors()
+{
+    for (DataEditorWindow *editor : editors()) {
+        if (!editor->close())
+            return false;
+    }
+    return true;
+}
+
+void DataEditorTools::Menu4_1_Click()
+{
+    editCurrentFile();
+}
+
+void DataEditorTools::Menu4_2_Click()
+{
+    newFile();
+}
+
+} // namespace porukano

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DataFileFormat.h"
+#include "StarterFiles.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace porukano {
+
+// The editor's modal choices: where to save, and what a new file starts
+// from. Tests answer them with a fake.
+class EditorFileChooser
+{
+public:
+    virtual ~EditorFileChooser() = default;
+
+    struct SaveChoice
+    {
+        QString path;
+        DataFileFormat format;
+    };
+    // A save dialog starting at suggested. With offerFormats (a file saved
+    // for the first time) the player also picks UTF-8 with LF or Shift_JIS
+    // with CR LF. Nothing on Cancel.
+    virtual std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested, bool offerFormats) = 0;
+
+    // What a new file starts from: -1 the empty template, else the index of
+    // a starter file. Nothing on Cancel.
+    virtual std::optional<int> chooseStart(QWidget *parent, const QList<StarterFile> &starters) = 0;
+};
+
+// The real dialogs.
+class DialogEditorFileChooser final : public EditorFileChooser
+{
+public:
+    std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested, bool offerFormats) override;
+    std::optional<int> chooseStart(QWidget *parent, const QList<StarterFile> &starters) override;
+};
+
+// The texts the new-file choice offers, the empty template first.
+QStringList startChoiceTexts(const QList<StarterFile> &starters);
+
+} // namespace porukano
