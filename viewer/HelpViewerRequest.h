@@ -31,7 +31,7 @@ struct HelpViewerHandover
     bool operator==(const HelpViewerHandover &) const = default;
 
     // A handover is never longer than this, even for the longest path.
-    static constexpr qsizetype largestSize = 16 * 1024;
+    static constexpr qsizetype largestSize = qsizetype(16) * 1024;
 
     // Text lines ending in an empty line; the path percent-encoded, so that
     // no byte of it can end a line.

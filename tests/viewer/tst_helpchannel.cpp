@@ -476,6 +476,7 @@ void TestHelpChannel::viewersStartedTogetherLeaveOne()
     // start at the same moment, one stays and the others hand over.
     RuntimeFolder runtime;
     std::vector<std::unique_ptr<ViewerProcess>> viewers;
+    viewers.reserve(3);
     for (int i = 0; i < 3; ++i)
         viewers.push_back(std::make_unique<ViewerProcess>(runtime.path(), QStringList{u"--"_s, kFixture}));
     const auto running = [&] {
