@@ -260,6 +260,9 @@ void tst_GameProcess::lockIsTheUsersAlone_data()
 
 void tst_GameProcess::lockIsTheUsersAlone()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Unix file modes; Windows keeps the per-user folders closed to others");
+#endif
     QFETCH(GameProcess::Runtime, runtime);
     QTemporaryDir home;
     GameProcess game(home, runtime);
