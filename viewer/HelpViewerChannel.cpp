@@ -144,7 +144,6 @@ void HelpViewerChannel::readFrom(QLocalSocket *sender)
     const std::optional<HelpViewerHandover> handover =
         end + 2 == buffer.size() && sender->bytesAvailable() == 0 ? HelpViewerHandover::decode(buffer) : std::nullopt;
     const bool taken = handover && handover->helpFile == m_helpFile;
-    m_received.remove(sender);
     answer(sender, taken);
     if (taken)
         emit requestReceived(handover->request);
