@@ -45,6 +45,8 @@ for program in $programs; do
 done
 for file in \
     porukano/sample.DAT \
+    porukano/starter-1-school.DAT \
+    porukano/starter-5-family.DAT \
     metainfo/$app_id.metainfo.xml \
     icons/hicolor/scalable/apps/porukano.svg \
     bash-completion/completions/porukano \
