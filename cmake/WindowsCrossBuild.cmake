@@ -2,12 +2,12 @@
 # run its tests, and a deploy step that lays out a folder that runs on a
 # Windows machine with nothing else installed, and zips it.
 
-# CTest runs every test program under Wine, in a Wine prefix of this build
-# folder's own; tests that start the programs themselves run them inside
-# Wine as Windows processes.
+# CTest runs every test program (all of them Qt Test programs) under Wine, in
+# a Wine prefix of this build folder's own; tests that start the programs
+# themselves run them inside Wine as Windows processes.
 set(PORUKANO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix for the tests")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${PROJECT_SOURCE_DIR}/tools/windows/wine-run --prefix ${PORUKANO_WINE_PREFIX})
+    ${PROJECT_SOURCE_DIR}/tools/windows/wine-run --prefix ${PORUKANO_WINE_PREFIX} --qtest)
 
 # The folder and zip: porukano.exe, porukano-check.exe, the Qt DLLs and
 # plugins they load, the MinGW runtime DLLs, Qt's Japanese translations, the

@@ -132,13 +132,18 @@ void tst_GameProcess::appDir()
 void tst_GameProcess::closesOnSignalAndKeepsSettings_data()
 {
     QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
     QTest::newRow("SIGINT") << int(SIGINT);
+#endif
 }
 
 void tst_GameProcess::closesOnSignalAndKeepsSettings()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Unix signals: Windows ends a program by its window's close, which tst_mainwindow covers");
+#else
     QFETCH(int, signal);
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -165,6 +170,7 @@ void tst_GameProcess::closesOnSignalAndKeepsSettings()
     QVERIFY2(ini.contains(u"StopMode=\" 1\""_s), qPrintable(ini));
     QVERIFY2(ini.contains(u"StopCount=\" 0\""_s), qPrintable(ini));
     QVERIFY(!QFile::exists(game.lockPath()));
+#endif
 }
 
 void tst_GameProcess::signalSocketsStayInTheGame()

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <fnmatch.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -43,8 +45,10 @@ bool anyMatches(const QStringList &patterns, const QString &name, bool withFnmat
 {
     for (const QString &pattern : patterns) {
         if (withFnmatch) {
+#ifndef Q_OS_WIN
             if (::fnmatch(pattern.toUtf8().constData(), name.toUtf8().constData(), 0) == 0)
                 return true;
+#endif
         } else {
             const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
             if (re.match(name).hasMatch())
@@ -195,7 +199,10 @@ void tst_AskDataFile::unixPatternsMatchEitherCase()
     QCOMPARE(filters.size(), matches.size());
     for (qsizetype i = 0; i < filters.size(); ++i) {
         const QStringList patterns = patternsOf(filters.at(i));
+#ifndef Q_OS_WIN
+        // Windows has no fnmatch(), and its own dialog ignores letter case.
         QCOMPARE(anyMatches(patterns, name, true), matches.at(i));
+#endif
         QCOMPARE(anyMatches(patterns, name, false), matches.at(i));
     }
 }

@@ -5,12 +5,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -25,6 +29,7 @@ bool touch(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write("いつ\n*****\n") > 0;
 }
 
+#ifndef Q_OS_WIN
 bool makeSocket(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -40,6 +45,7 @@ bool makeSocket(const QString &path)
     ::close(fd);
     return bound;
 }
+#endif
 
 } // namespace
 
@@ -51,6 +57,8 @@ private slots:
     void initTestCase();
     void findFile_data();
     void findFile();
+    void findFileWindows_data();
+    void findFileWindows();
     void completePath_data();
     void completePath();
 
@@ -70,9 +78,21 @@ void tst_FindFile::initTestCase()
     QVERIFY(touch(m_app + u".hidden.DAT"_s));
     QVERIFY(touch(m_app + u".dir/inside.DAT"_s));
     QVERIFY(touch(root + u"/outside.DAT"_s));
-    QVERIFY(touch(root + u"/wild/*.DAT"_s));
     QVERIFY(touch(root + u"/tame/a.DAT"_s));
     QVERIFY(QDir().mkpath(m_app + u"folder.DAT"_s));
+#ifdef Q_OS_WIN
+    // Windows has no "*" in a name; these have attributes instead.
+    QVERIFY(touch(m_app + u"hidden.DAT"_s));
+    QVERIFY(touch(m_app + u"system.DAT"_s));
+    QVERIFY(touch(m_app + u"DATA/in data.DAT"_s));
+    QVERIFY(
+        SetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_app + u"hidden.DAT"_s).utf16()),
+                           FILE_ATTRIBUTE_HIDDEN));
+    QVERIFY(
+        SetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_app + u"system.DAT"_s).utf16()),
+                           FILE_ATTRIBUTE_SYSTEM));
+#else
+    QVERIFY(touch(root + u"/wild/*.DAT"_s));
     QVERIFY(::mkfifo(QFile::encodeName(m_app + u"fifo.DAT"_s).constData(), 0600) == 0);
     QVERIFY(makeSocket(m_app + u"sock.DAT"_s));
     QVERIFY(QFile::link(m_app + u"sample.DAT"_s, m_app + u"link.DAT"_s));
@@ -85,6 +105,7 @@ void tst_FindFile::initTestCase()
     const QString doubled = m_app + root.mid(1);
     QVERIFY(QDir().mkpath(doubled + u"/app"_s));
     QVERIFY(touch(doubled + u"/retry.DAT"_s));
+#endif
 }
 
 void tst_FindFile::findFile_data()
@@ -138,11 +159,81 @@ void tst_FindFile::findFile()
         // of it shows the doubled "/" exactly as the program makes it.
         return text.replace(u"{app}"_s, m_app).replace(u"{root}"_s, m_root.path());
     };
+#ifdef Q_OS_WIN
+    // What only a Unix file system has or does: dot files that hide, letter
+    // case that counts, FIFOs, sockets, devices and links, "*" in a name,
+    // ".." that the kernel walks through a missing folder, and a drive
+    // letter that is just a name. The Windows cases are findFileWindows.
+    static const QStringList unixOnly{
+        u"other letter case"_s,
+        u"hidden file"_s,
+        u"FIFO"_s,
+        u"socket"_s,
+        u"device"_s,
+        u"link to a file"_s,
+        u"dangling link"_s,
+        u"link to a directory"_s,
+        u"file that is named with a star"_s,
+        u"second run with AppDir twice"_s,
+        u"absolute path climbing through a missing folder"_s,
+        u"drive letter is a name here"_s,
+    };
+    if (unixOnly.contains(QString::fromUtf8(QTest::currentDataTag())))
+        QSKIP("A Unix file system's case; on Windows see findFileWindows");
+#endif
     const FoundFile found = FindFile(expand(path), m_app);
     QCOMPARE(found.exists, !result.isEmpty());
     if (found.exists)
         QCOMPARE(found.path, expand(result));
     QCOMPARE(found.path, expand(rewritten));
+}
+
+void tst_FindFile::findFileWindows_data()
+{
+    QTest::addColumn<QString>("path"); // {app} is AppDir as Windows writes it, ending in "\"
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("rewritten");
+
+    QTest::newRow("bare name completed with AppDir") << u"sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
+    QTest::newRow("drive letter path") << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s << u"{app}sample.DAT"_s;
+    QTest::newRow("drive letter path with slashes")
+        << u"{app/}sample.DAT"_s << u"{app/}sample.DAT"_s << u"{app/}sample.DAT"_s;
+    QTest::newRow("other letter case is the same file")
+        << u"SAMPLE.dat"_s << u"{app}SAMPLE.dat"_s << u"{app}SAMPLE.dat"_s;
+    QTest::newRow("hidden attribute") << u"hidden.DAT"_s << u""_s << u"{app}hidden.DAT"_s;
+    QTest::newRow("system attribute") << u"system.DAT"_s << u""_s << u"{app}system.DAT"_s;
+    QTest::newRow("a leading dot hides nothing") << u".hidden.DAT"_s << u"{app}.hidden.DAT"_s << u"{app}.hidden.DAT"_s;
+    QTest::newRow("directory") << u"folder.DAT"_s << u""_s << u"{app}folder.DAT"_s;
+    QTest::newRow("sub-folder with backslashes")
+        << u"DATA\\in data.DAT"_s << u"{app}DATA\\in data.DAT"_s << u"{app}DATA\\in data.DAT"_s;
+    QTest::newRow("path from the drive's root is completed")
+        << u"\\DATA\\in data.DAT"_s << u"{app}\\DATA\\in data.DAT"_s << u"{app}\\DATA\\in data.DAT"_s;
+    QTest::newRow("a file above AppDir") << u"..\\outside.DAT"_s << u"{app}..\\outside.DAT"_s
+                                         << u"{app}..\\outside.DAT"_s;
+    QTest::newRow("network path is complete, and missing")
+        << u"\\\\no-such-server\\share\\a.DAT"_s << u""_s << u"\\\\no-such-server\\share\\a.DAT"_s;
+    QTest::newRow("drive-relative path is complete") << u"Q:a.DAT"_s << u""_s << u"Q:a.DAT"_s;
+    QTest::newRow("star matches nothing") << u"{app}*.DAT"_s << u""_s << u"{app}*.DAT"_s;
+}
+
+void tst_FindFile::findFileWindows()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Drive letters, \\ separators, file attributes and letter case as Windows has them");
+#else
+    QFETCH(QString, path);
+    QFETCH(QString, result);
+    QFETCH(QString, rewritten);
+
+    QString appDir = QDir::toNativeSeparators(m_app);
+    QVERIFY(appDir.endsWith(u'\\'));
+    const auto expand = [&](QString text) { return text.replace(u"{app}"_s, appDir).replace(u"{app/}"_s, m_app); };
+    const FoundFile found = FindFile(expand(path), appDir);
+    QCOMPARE(found.exists, !result.isEmpty());
+    if (found.exists)
+        QCOMPARE(found.path, expand(result));
+    QCOMPARE(found.path, expand(rewritten));
+#endif
 }
 
 void tst_FindFile::completePath_data()

@@ -11,7 +11,9 @@
 
 #include <csignal>
 #include <optional>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -56,6 +58,7 @@ QSet<QByteArray> lines(const QByteArray &bytes)
     return set;
 }
 
+#ifdef Q_OS_UNIX
 // Keeps this process from growing any file beyond a few bytes, as a full
 // disk would: writes past the limit fail instead of raising SIGXFSZ.
 class FileSizeLimit
@@ -81,6 +84,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_active = false;
 };
+#endif
 
 // Sets an environment variable for one test and puts it back afterwards.
 class ScopedEnv
@@ -254,6 +258,9 @@ void tst_SettingsStore::readGivesStoredTextOrDefault()
 
 void tst_SettingsStore::userFileFollowsConfigurationDirectory()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the user's store is the registry: see tst_registrystore");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const ScopedEnv home("HOME", QFile::encodeName(dir.filePath(u"home"_s)));
@@ -270,6 +277,9 @@ void tst_SettingsStore::userFileFollowsConfigurationDirectory()
 
 void tst_SettingsStore::firstStartLeavesNothingBehind()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the user's store is the registry: see tst_registrystore");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
@@ -381,6 +391,9 @@ void tst_SettingsStore::failedWriteKeepsOldFileWhole_data()
 
 void tst_SettingsStore::failedWriteKeepsOldFileWhole()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Stands in for a full disk with a Unix file size limit (RLIMIT_FSIZE)");
+#else
     QFETCH(QByteArray, old);
 
     QTemporaryDir dir;
@@ -412,6 +425,7 @@ void tst_SettingsStore::failedWriteKeepsOldFileWhole()
     // Once there is room again the same store writes.
     QVERIFY(store.WriteRegValue(u"OldFile1"_s, longPath));
     QCOMPARE(freshCopy(path, dir).ReadRegValue(u"OldFile1"_s, QString()), longPath);
+#endif
 }
 
 void tst_SettingsStore::spoiltFileIsReplacedOnWrite()
@@ -447,6 +461,9 @@ void tst_SettingsStore::laterReadsSeeEachWrite()
 
 void tst_SettingsStore::linkedFileIsWrittenWhereItLives()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Symbolic links of a Unix configuration folder; Windows makes .lnk shortcuts");
+#endif
     // Players who keep their configuration elsewhere link it into place; the
     // link stays a link and the file it leads to gets the value.
     QTemporaryDir dir;
