@@ -16,6 +16,7 @@
 #include "SettingsStore.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
+#include "StandardOutput.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -32,8 +33,8 @@ int runGame(int argc, char *argv[])
     // Answered before the QApplication exists, so that they need no display
     // and take no lock.
     if (const std::optional<QString> answer = answerGameOptions(argumentsOfArgv(argc, argv))) {
-        std::fputs(answer->toLocal8Bit().constData(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        prepareStandardStreams();
+        return writeText(stdout, *answer) ? 0 : 1;
     }
 
     QApplication app(argc, argv);

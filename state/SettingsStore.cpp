@@ -90,20 +90,37 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     // made beside the old one under a name of its own, read back, and only a
     // file that holds exactly what QSettings meant to write replaces the old
     // one, in a single rename. Anything less leaves the old file whole.
-    QTemporaryFile staging(target + u".XXXXXX"_s);
-    if (!staging.open())
-        return false;
-    if (targetInfo.exists()) {
-        QFile current(target);
-        if (!current.open(QIODevice::ReadOnly))
+    QString stagingPath;
+    {
+        QTemporaryFile staging(target + u".XXXXXX"_s);
+        if (!staging.open())
             return false;
-        const QByteArray bytes = current.readAll();
-        if (current.error() != QFileDevice::NoError || staging.write(bytes) != bytes.size() || !staging.flush())
-            return false;
-        staging.setPermissions(targetInfo.permissions());
+        if (targetInfo.exists()) {
+            QFile current(target);
+            if (!current.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = current.readAll();
+            if (current.error() != QFileDevice::NoError || staging.write(bytes) != bytes.size() || !staging.flush())
+                return false;
+            staging.setPermissions(targetInfo.permissions());
+        }
+        staging.close();
+        // QSettings replaces the file by a rename of its own, which Windows
+        // refuses while a QTemporaryFile still owns it; so the name is taken
+        // over here and the file is removed on every way out but success.
+        staging.setAutoRemove(false);
+        stagingPath = staging.fileName();
     }
-    staging.close();
-    const QString stagingPath = staging.fileName();
+    struct RemoveUnlessKept
+    {
+        QString path;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            if (!keep)
+                QFile::remove(path);
+        }
+    } stagingFile{stagingPath};
 
     QVariantMap expected;
     {
@@ -130,7 +147,8 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
         if (file.open(QIODevice::ReadWrite))
             file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
     }
-    return replaceFile(stagingPath, target);
+    stagingFile.keep = replaceFile(stagingPath, target);
+    return stagingFile.keep;
 }
 
 #ifdef Q_OS_WIN

@@ -1,4 +1,5 @@
 #include "CheckCommand.h"
+#include "StandardOutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    porukano::prepareStandardStreams();
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace porukano {
 
@@ -21,9 +22,16 @@ struct VersionNumbers
 QString VersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t revision);
 QString VersionText(VersionNumbers numbers);
 
-// The numbers of this build, taken from the project version, and the text
-// start-up builds from them.
+// The numbers of this build and the text start-up builds from them. On
+// Windows they are read from the program file's own version resource, as
+// the system shows them in the file's properties; a program without one (a
+// test) and every other system take the project version it was built from.
 VersionNumbers ProgramVersion();
 QString programVersionText();
+
+// The file version of a Windows program file's version resource: major and
+// minor from its first, the revision from its third number. Nothing when the
+// file has no version resource, and always nothing on other systems.
+std::optional<VersionNumbers> versionResourceNumbers(const QString &programFile);
 
 } // namespace porukano

@@ -175,6 +175,9 @@ void tst_GameProcess::closesOnSignalAndKeepsSettings()
 
 void tst_GameProcess::signalSocketsStayInTheGame()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("The signal sockets of Unix signal handling");
+#endif
     if (!QFileInfo(u"/proc/self/fd"_s).isDir())
         QSKIP("Needs /proc to see a child's open files");
     // The help viewer is started from the game and may outlive it; it must

@@ -501,8 +501,9 @@ void TestReelGame::findingTheFile_data()
     QTest::addColumn<QString>("currentAfter");
     QTest::addColumn<bool>("played");
 
-    const QString worked = engineFixture(u"worked-example.dat"_s);
-    const QString gone = engineFixture(u"no-such-file.dat"_s);
+    // As the system writes the full path (a drive letter on Windows).
+    const QString worked = QFileInfo(engineFixture(u"worked-example.dat"_s)).absoluteFilePath();
+    const QString gone = QFileInfo(engineFixture(u"no-such-file.dat"_s)).absoluteFilePath();
     const QString ask = u"askDataFile データを開く LOAD"_s;
 
     QTest::newRow("none chosen, dialog cancelled")

@@ -127,7 +127,9 @@ private slots:
         QVERIFY(readAll(path).startsWith("# porukano history 1"));
         // Private to the user: nothing for the group or others.
         QVERIFY(QFileInfo(path).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+#ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
         QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+#endif
 
         HistoryStore again(path);
         QVERIFY(!again.isLoaded());
@@ -175,7 +177,9 @@ private slots:
             QCOMPARE(reread.entries()[1], game(3, true));
             QCOMPARE(reread.entries()[2], game(4));
         }
+#ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
         QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+#endif
         QVERIFY(store.clear());
         QVERIFY(HistoryStore(path).entries().isEmpty());
     }
@@ -199,7 +203,9 @@ private slots:
         QCOMPARE(store.entries().size(), HistoryStore::Capacity);
 
         // The rewrite made a file written by someone else private as well.
+#ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
         QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+#endif
         HistoryStore reread(path);
         const QList<HistoryEntry> &entries = reread.entries();
         QCOMPARE(entries.size(), HistoryStore::Capacity);
@@ -239,7 +245,9 @@ private slots:
     {
         QCOMPARE(HistoryStore::userPath(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/porukano/history.txt"_s);
+#ifndef Q_OS_WIN // the XDG folders are a Unix convention
         QVERIFY(HistoryStore::userPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+#endif
     }
 
     void tableForOtherPrograms()

@@ -51,7 +51,10 @@ SettingsStore freshCopy(const QString &path, const QTemporaryDir &scratch)
 QSet<QByteArray> lines(const QByteArray &bytes)
 {
     QSet<QByteArray> set;
-    for (const QByteArray &line : bytes.split('\n')) {
+    // QSettings ends its lines with CR LF on Windows.
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (!line.isEmpty())
             set.insert(line);
     }

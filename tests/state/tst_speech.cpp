@@ -77,6 +77,9 @@ private slots:
     }
     void findsWhatIsInstalled()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Open JTalk's program, dictionary and voice where Debian installs them");
+#endif
         QFETCH(bool, program);
         QFETCH(bool, dictionary);
         QFETCH(bool, voice);

@@ -150,7 +150,12 @@ void TestDataFileReport::controlCharactersArePrintedVisibly()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+#ifdef Q_OS_WIN
+    // Windows allows no control character in a file name.
+    QFile file(dir.filePath(u"escape[2J.dat"_s));
+#else
     QFile file(dir.filePath(u"escape\x1b[2J.dat"_s));
+#endif
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("=\x1b[31m\xe8\xb5\xa4\n@\x07\n\x1b]0;title\x07\n \x1b *****\n\xe2\x80\xae"
                "abc\n*****\n");

@@ -380,7 +380,12 @@ void tst_MainWindow::dataFileTextStaysPlain()
 {
     Harness h;
     h.store.values.insert(u"StopMode"_s, u" 0"_s);
+#ifdef Q_OS_WIN
+    // Windows allows no "*", "<" or ">" in a name.
+    const QString folder = u"R&D [x] #1/"_s;
+#else
     const QString folder = u"R&D [*] <i>x</i>/"_s;
+#endif
     const QString path = h.writeFile(
         folder + u"m.dat"_s, u"=<b>bold</b>\n<img src=\"x.png\">\n*****\n=&amp;\n&x\n*****\n=c\nc\n*****\n=d\nd\n"_s);
     h.chooser.answers = {path};
@@ -402,7 +407,10 @@ void tst_MainWindow::dataFileTextStaysPlain()
     // tooltip is escaped rich text, not the path's own markup.
     QAction *recent = action(w, u"Menu1_4"_s);
     QCOMPARE(recent->iconText(), path);
+    QVERIFY(recent->toolTip().contains(u"R&amp;D"_s));
+#ifndef Q_OS_WIN
     QVERIFY(recent->toolTip().contains(u"&lt;i&gt;"_s));
+#endif
 }
 
 void tst_MainWindow::helpCommandsWhileSpinning()
