@@ -44,8 +44,9 @@ QString notAFileReason(const QString &path, bool isDirectory)
 
 QString tooLargeReason(const QString &path, qint64 size)
 {
-    return u"データファイルが大きすぎます（%1 MiB）。読み込めるのは %2 MiB までです: %3"_s.arg(size / (1024 * 1024))
-        .arg(MaxDataFileBytes / (1024 * 1024))
+    static_assert(MaxDataFileBytes == qint64(1) << 30, "the text names the limit as 1 GiB");
+    return u"データファイルが大きすぎます（%1 バイト）。読み込めるのは 1 GiB（%2 バイト）までです: %3"_s.arg(size)
+        .arg(MaxDataFileBytes)
         .arg(path);
 }
 
@@ -73,7 +74,7 @@ DataFileBytes readOpened(QFile &file, qint64 size, const QString &path)
                 result.reason = tooLargeReason(path, got);
                 return result;
             }
-            room = std::min(std::max<qint64>(room * 2, 64 * 1024), MaxDataFileBytes + 1);
+            room = std::min(std::max<qint64>(room * 2, qint64(64) * 1024), MaxDataFileBytes + 1);
             result.bytes.resize(room);
         }
         const qint64 n = file.read(result.bytes.data() + got, room - got);
