@@ -1,3 +1,5 @@
+#include "DataFileOpen.h"
+
 #include "SectionReader.h"
 
 #include <QFile>
@@ -94,61 +96,107 @@ DataFileBytes readOpened(QFile &file, qint64 size, const QString &path)
 
 } // namespace
 
-DataFileBytes readDataFileBytes(const QString &path)
+OpenedDataFile openDataFile(const QString &path)
 {
-    DataFileBytes result;
-    QFile file;
+    OpenedDataFile opened;
+    opened.file = std::make_unique<QFile>();
+    QFile &file = *opened.file;
 #if defined(Q_OS_UNIX)
     // Without blocking, so that a FIFO or a device does not hang the open;
     // then the file itself is asked what it is, since a name that was an
     // ordinary file a moment ago may have been swapped for something else.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        result.reason = openFailureReason(errno, path);
-        return result;
+        opened.reason = openFailureReason(errno, path);
+        return opened;
     }
     struct stat info
     {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        result.reason = openFailureReason(error, path);
-        return result;
+        opened.reason = openFailureReason(error, path);
+        return opened;
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        result.reason = notAFileReason(path, S_ISDIR(info.st_mode));
-        return result;
+        opened.reason = notAFileReason(path, S_ISDIR(info.st_mode));
+        return opened;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        result.reason = readFailureReason(file.errorString(), path);
-        return result;
+        opened.reason = readFailureReason(file.errorString(), path);
+        return opened;
     }
-    const qint64 size = info.st_size;
+    opened.size = info.st_size;
 #else
     file.setFileName(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        result.reason = notAFileReason(path, info.isDir());
-        return result;
+        opened.reason = notAFileReason(path, info.isDir());
+        return opened;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (!info.exists())
-            result.reason = openFailureReason(ENOENT, path);
+            opened.reason = openFailureReason(ENOENT, path);
         else if (!info.isReadable())
-            result.reason = openFailureReason(EACCES, path);
+            opened.reason = openFailureReason(EACCES, path);
         else
-            result.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
-        return result;
+            opened.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
+        return opened;
     }
-    const qint64 size = file.size();
+    opened.size = file.size();
 #endif
-    if (size > MaxDataFileBytes) {
-        result.reason = tooLargeReason(path, size);
-        return result;
+    if (opened.size > MaxDataFileBytes) {
+        opened.reason = tooLargeReason(path, opened.size);
+        return opened;
     }
-    return readOpened(file, size, path);
+    opened.ok = true;
+    return opened;
+}
+
+DataFileBytes readDataFileBytes(const QString &path)
+{
+    OpenedDataFile opened = openDataFile(path);
+    if (!opened.ok) {
+        DataFileBytes failed;
+        failed.reason = opened.reason;
+        return failed;
+    }
+    return readOpenedDataFile(opened, path);
+}
+
+DataFileBytes readOpenedDataFile(OpenedDataFile &opened, const QString &path)
+{
+    return readOpened(*opened.file, opened.size, path);
+}
+
+FileByteSource::FileByteSource(QFile &file, qint64 size, QString path)
+    : m_file(file)
+    , m_size(size)
+    , m_path(std::move(path))
+{
+}
+
+QByteArrayView FileByteSource::piece(qint64 at, qint64 n)
+{
+    if (m_buffer.size() < n)
+        m_buffer.resize(n);
+    if (m_file.pos() != at && !m_file.seek(at)) {
+        m_reason = readFailureReason(m_file.errorString(), m_path);
+        return {};
+    }
+    qint64 got = 0;
+    while (got < n) {
+        const qint64 read = m_file.read(m_buffer.data() + got, n - got);
+        if (read <= 0) {
+            // A file cut short while it is read fails as a read error does.
+            m_reason = readFailureReason(read < 0 ? m_file.errorString() : u"途中で短くなりました"_s, m_path);
+            return {};
+        }
+        got += read;
+    }
+    return QByteArrayView(m_buffer.constData(), n);
 }
 
 } // namespace porukano

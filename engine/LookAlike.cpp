@@ -26,12 +26,20 @@ QStringView lookAlikeFirstLetters()
 
 bool mayLookLikeAnotherKind(QStringView item)
 {
-    // The same blanks as the closer look removes.
-    const QStringView trimmed = item.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    const char16_t first = trimmed.front().unicode();
-    return std::binary_search(std::begin(kFirstLetters), std::end(kFirstLetters), first);
+    // The first letter that is no blank, with the same blanks as the closer
+    // look removes (QChar::isSpace, as trimmed() has them).
+    for (const QChar letter : item) {
+        const char16_t c = letter.unicode();
+        // Kana and kanji, which begin most items, are neither blanks nor
+        // listed; the last blank is U+3000 and the next listed letter U+FE14.
+        if (c > 0x3000 && c < 0xFE14)
+            return false;
+        if (std::binary_search(std::begin(kFirstLetters), std::end(kFirstLetters), c))
+            return true;
+        if (!letter.isSpace())
+            return false;
+    }
+    return false;
 }
 
 } // namespace porukano

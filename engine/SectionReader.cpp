@@ -1,5 +1,6 @@
 #include "SectionReader.h"
 
+#include "DataFileOpen.h"
 #include "DataLine.h"
 #include "LineSplit.h"
 #include "LookAlike.h"
@@ -221,31 +222,36 @@ LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables, Lo
 
 LoadResult ReadSections(const QString &path, SectionTables &tables, LoadFacts *facts)
 {
-    QByteArray bytes;
-    try {
-        DataFileBytes read = readDataFileBytes(path);
-        if (!read.ok) {
-            tables.clear();
-            LoadResult failed;
-            failed.reason = read.reason;
-            return failed;
-        }
-        bytes = std::move(read.bytes);
-    } catch (const std::bad_alloc &) {
-        tables.clear();
-        LoadResult failed;
-        failed.reason = outOfMemoryReason();
-        return failed;
-    }
-    // The raw bytes go before the text is split, so that the file's bytes,
-    // its text and the line tables are never all held at once.
     DecodedText decoded;
     try {
-        decoded = decodeDataFile(bytes);
+        OpenedDataFile opened = openDataFile(path);
+        if (!opened.ok) {
+            tables.clear();
+            LoadResult failed;
+            failed.reason = opened.reason;
+            return failed;
+        }
+        if (opened.size > 0) {
+            // Decoded straight from the file a piece at a time, so that its
+            // bytes are never held whole beside its text.
+            FileByteSource source(*opened.file, opened.size, path);
+            decoded = decodeDataFile(source);
+        } else {
+            // A file that tells no size (as some system files do) is read
+            // to its end first, within the same limit.
+            const DataFileBytes read = readOpenedDataFile(opened, path);
+            decoded = read.ok ? decodeDataFile(read.bytes) : DecodedText{TextEncoding::Utf8, {}, false, read.reason};
+        }
     } catch (const std::bad_alloc &) {
         return outOfMemory(tables);
     }
-    bytes = QByteArray();
+    if (!decoded.ok) {
+        // The file could not be read to its end: nothing of it counts.
+        tables.clear();
+        LoadResult failed;
+        failed.reason = decoded.reason;
+        return failed;
+    }
     return readDecoded(std::move(decoded), tables, facts);
 }
 

@@ -15,18 +15,6 @@ namespace {
 // The mark itself is cut off before decoding; a second one behind it is text.
 constexpr auto kAfterMark = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// Cut a prefix back so that it does not end inside a UTF-8 sequence, so a
-// stateless probe of it reports only real errors.
-QByteArrayView completeUtf8Prefix(QByteArrayView bytes, qsizetype limit)
-{
-    if (bytes.size() <= limit)
-        return bytes;
-    qsizetype end = limit;
-    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
-        --end;
-    return bytes.first(end);
-}
-
 QString decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
 {
     return decoder.decode(bytes);
@@ -62,73 +50,195 @@ QString encodingName(TextEncoding encoding)
     return {};
 }
 
+namespace {
+
+// The first piece is small, so that a Shift_JIS file shows itself (as it
+// almost always does in its first few kilobytes) before a long, wasted UTF-8
+// pass; the later ones are large enough to cost nothing per piece.
+constexpr qint64 kFirstPieceBytes = 4096;
+constexpr qint64 kPieceBytes = qint64(4) * 1024 * 1024;
+
+class MemoryByteSource : public ByteSource
+{
+public:
+    explicit MemoryByteSource(QByteArrayView bytes) : m_bytes(bytes) {}
+    qint64 size() const override { return m_bytes.size(); }
+    QByteArrayView piece(qint64 at, qint64 n) override { return m_bytes.sliced(at, n); }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+// The text as it is decoded: room for as many units as there are bytes,
+// which no encoding here exceeds (every unit uses up at least one byte); the
+// rest is given back by whoever keeps the text (a shrink in place, no copy).
+class TextBuffer
+{
+public:
+    explicit TextBuffer(qint64 bytes)
+        : m_text(qsizetype(bytes) + kSlack, Qt::Uninitialized)
+        , m_begin(reinterpret_cast<char16_t *>(m_text.data()))
+        , m_end(m_begin)
+    {
+    }
+    char16_t *end() const { return m_end; }
+    void setEnd(char16_t *end) { m_end = end; }
+    void restart() { m_end = m_begin; }
+    QString take()
+    {
+        m_text.truncate(m_end - m_begin);
+        return std::move(m_text);
+    }
+
+private:
+    static constexpr qsizetype kSlack = 16;
+    QString m_text;
+    char16_t *const m_begin;
+    char16_t *m_end;
+};
+
+// How far into a piece of UTF-8 to decode: up to the last whole sequence, so
+// that a stateless decode of each piece reports only real errors. A piece
+// with no sequence start near its end is broken anyway and goes whole.
+qint64 wholeUtf8Sequences(QByteArrayView piece)
+{
+    for (qint64 back = 1; back <= 4 && back < piece.size(); ++back) {
+        if ((static_cast<unsigned char>(piece[piece.size() - back]) & 0xC0) != 0x80)
+            return piece.size() - back;
+    }
+    return piece.size();
+}
+
+enum class PieceResult { Done, Broken, SourceFailed };
+
+// UTF-8 from `from` to the end, piece by piece. With stopAtError, the first
+// broken sequence ends it (the bytes are then not UTF-8).
+PieceResult decodeUtf8(ByteSource &source, qint64 from, bool stopAtError, TextBuffer &out)
+{
+    qint64 at = from;
+    qint64 pieceBytes = kFirstPieceBytes;
+    while (at < source.size()) {
+        const qint64 n = std::min(pieceBytes, source.size() - at);
+        const QByteArrayView piece = source.piece(at, n);
+        if (piece.isEmpty())
+            return PieceResult::SourceFailed;
+        const qint64 take = at + n < source.size() ? wholeUtf8Sequences(piece) : n;
+        // Each piece is decoded afresh; a byte-order mark that begins one is
+        // text, as it would be in the middle of the whole.
+        QStringDecoder utf8(QStringConverter::Utf8, kAfterMark);
+        out.setEnd(
+            reinterpret_cast<char16_t *>(utf8.appendToBuffer(reinterpret_cast<QChar *>(out.end()), piece.first(take))));
+        if (stopAtError && utf8.hasError())
+            return PieceResult::Broken;
+        at += take;
+        pieceBytes = kPieceBytes;
+    }
+    return PieceResult::Done;
+}
+
+PieceResult decodeShiftJisPieces(ByteSource &source, qint64 pieceBytes, TextBuffer &out)
+{
+    ShiftJisDecoder decoder;
+    for (qint64 at = 0; at < source.size(); at += pieceBytes) {
+        const QByteArrayView piece = source.piece(at, std::min(pieceBytes, source.size() - at));
+        if (piece.isEmpty())
+            return PieceResult::SourceFailed;
+        out.setEnd(decoder.decode(piece, out.end()));
+    }
+    out.setEnd(decoder.finish(out.end()));
+    return PieceResult::Done;
+}
+
+DecodedText sourceFailed(ByteSource &source, TextEncoding encoding)
+{
+    DecodedText failed;
+    failed.ok = false;
+    failed.encoding = encoding;
+    failed.reason = source.failure();
+    return failed;
+}
+
+bool startsWith(QByteArrayView head, std::initializer_list<unsigned char> mark)
+{
+    if (head.size() < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char b : mark)
+        if (static_cast<unsigned char>(head[i++]) != b)
+            return false;
+    return true;
+}
+
+DecodedText decodeUtf16Source(ByteSource &source, TextEncoding encoding)
+{
+    // Rare enough to be read whole: a file with a UTF-16 mark.
+    DecodedText result;
+    result.encoding = encoding;
+    const QByteArrayView rest = source.size() > 2 ? source.piece(2, source.size() - 2) : QByteArrayView();
+    if (source.size() > 2 && rest.isEmpty())
+        return sourceFailed(source, encoding);
+    result.text =
+        decodeUtf16(encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, rest);
+    return result;
+}
+
+DecodedText decodeSource(ByteSource &source, qint64 shiftJisPieceBytes)
+{
+    const QByteArrayView head =
+        source.size() > 0 ? source.piece(0, std::min<qint64>(source.size(), 3)) : QByteArrayView();
+    if (source.size() > 0 && head.isEmpty())
+        return sourceFailed(source, TextEncoding::Utf8);
+    if (startsWith(head, {0xFF, 0xFE}))
+        return decodeUtf16Source(source, TextEncoding::Utf16LE);
+    if (startsWith(head, {0xFE, 0xFF}))
+        return decodeUtf16Source(source, TextEncoding::Utf16BE);
+
+    DecodedText result;
+    TextBuffer text(source.size());
+    if (startsWith(head, {0xEF, 0xBB, 0xBF})) {
+        result.encoding = TextEncoding::Utf8;
+        if (decodeUtf8(source, 3, false, text) == PieceResult::SourceFailed)
+            return sourceFailed(source, result.encoding);
+        result.text = text.take();
+        return result;
+    }
+    const PieceResult utf8 = decodeUtf8(source, 0, true, text);
+    if (utf8 == PieceResult::SourceFailed)
+        return sourceFailed(source, TextEncoding::Utf8);
+    if (utf8 == PieceResult::Done) {
+        result.encoding = TextEncoding::Utf8;
+        result.text = text.take();
+        return result;
+    }
+    text.restart();
+    result.encoding = TextEncoding::ShiftJis;
+    if (decodeShiftJisPieces(source, shiftJisPieceBytes, text) == PieceResult::SourceFailed)
+        return sourceFailed(source, result.encoding);
+    result.text = text.take();
+    return result;
+}
+
+} // namespace
+
+DecodedText decodeDataFile(ByteSource &source)
+{
+    return decodeSource(source, kPieceBytes);
+}
+
 DecodedText decodeDataFile(QByteArrayView bytes)
 {
-    DecodedText result;
-    const auto startsWith = [&](std::initializer_list<unsigned char> mark) {
-        if (bytes.size() < qsizetype(mark.size()))
-            return false;
-        qsizetype i = 0;
-        for (unsigned char b : mark)
-            if (static_cast<unsigned char>(bytes[i++]) != b)
-                return false;
-        return true;
-    };
-
-    if (startsWith({0xEF, 0xBB, 0xBF})) {
-        QStringDecoder utf8(QStringConverter::Utf8, kAfterMark);
-        result.encoding = TextEncoding::Utf8;
-        result.text = decodeWith(utf8, bytes.sliced(3));
-        return result;
-    }
-    if (startsWith({0xFF, 0xFE})) {
-        result.encoding = TextEncoding::Utf16LE;
-        result.text = decodeUtf16(QStringConverter::Utf16LE, bytes.sliced(2));
-        return result;
-    }
-    if (startsWith({0xFE, 0xFF})) {
-        result.encoding = TextEncoding::Utf16BE;
-        result.text = decodeUtf16(QStringConverter::Utf16BE, bytes.sliced(2));
-        return result;
-    }
-
-    // A Shift_JIS file almost always shows itself in its first few kilobytes;
-    // probing those first spares such files a full, wasted UTF-8 pass.
-    {
-        // decode() only converts once its result is taken as a QString.
-        QStringDecoder probe(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString probed = probe.decode(completeUtf8Prefix(bytes, 4096));
-        if (!probe.hasError()) {
-            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            QString text = utf8.decode(bytes);
-            if (!utf8.hasError()) {
-                result.encoding = TextEncoding::Utf8;
-                result.text = std::move(text);
-                return result;
-            }
-        }
-    }
-
-    return decodeShiftJis(bytes);
+    MemoryByteSource source(bytes);
+    return decodeSource(source, kPieceBytes);
 }
 
 DecodedText decodeShiftJis(QByteArrayView bytes, qsizetype pieceBytes)
 {
+    MemoryByteSource source(bytes);
+    TextBuffer text(bytes.size());
+    decodeShiftJisPieces(source, std::max<qsizetype>(pieceBytes, 1), text);
     DecodedText result;
     result.encoding = TextEncoding::ShiftJis;
-    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
-    // Every unit of the text uses up at least one byte, so the text never
-    // needs more room than the bytes; what is left over is given back by
-    // whoever keeps the text (a shrink in place, no copy).
-    QString text(ShiftJisDecoder::maxUnits(bytes.size()), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *end = begin;
-    ShiftJisDecoder decoder;
-    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
-        end = decoder.decode(bytes.sliced(at, std::min(pieceBytes, bytes.size() - at)), end);
-    end = decoder.finish(end);
-    text.truncate(end - begin);
-    result.text = std::move(text);
+    result.text = text.take();
     return result;
 }
 

@@ -268,6 +268,21 @@ void TestSectionReader::encodings_data()
                       7)
         << TextEncoding::Utf16LE
         << QStringList{u"sections 1, MaxItems 1"_s, u"1: title= suffix= used=-1 count=1 cells=[ab\uFFFD|]"_s};
+    // Files are decoded a piece at a time; where the pieces fall must not
+    // show: not in a letter, not for a U+FEFF that begins a piece, not for
+    // a first broken sequence far behind the first piece.
+    QTest::newRow("utf-8 letters across many pieces")
+        << encoded(QStringConverter::Utf8, u"=あ\r\n"_s + QString(3'000'000, u'い')) << TextEncoding::Utf8
+        << QStringList{u"sections 1, MaxItems 1"_s,
+                       u"1: title=あ suffix= used=-1 count=1 cells=[%1|]"_s.arg(QString(3'000'000, u'い'))};
+    QTest::newRow("utf-8 zero width no-break space at a piece start")
+        << QByteArray(4095, 'b') + QByteArray("\xEF\xBB\xBFx") << TextEncoding::Utf8
+        << QStringList{u"sections 1, MaxItems 1"_s,
+                       u"1: title= suffix= used=-1 count=1 cells=[%1\uFEFFx|]"_s.arg(QString(4095, u'b'))};
+    QTest::newRow("shift_jis behind megabytes of plain text")
+        << QByteArray(9'000'000, 'a') + QByteArray("\r\n=\x82\xA2\x82\xC2\r\n") << TextEncoding::ShiftJis
+        << QStringList{u"sections 1, MaxItems 2"_s,
+                       u"1: title=いつ suffix= used=-1 count=1 cells=[%1|]"_s.arg(QString(9'000'000, u'a'))};
     QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};
     QTest::newRow("only a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8 << QStringList{u"sections 0, MaxItems 0"_s};

@@ -182,7 +182,8 @@ void TestDataFileReport::lookAlikeFirstLettersAreComplete()
     for (char32_t u = 0; u < 0x110000; ++u) {
         if (u >= 0xD800 && u < 0xE000)
             continue;
-        const QString letter = QString::fromUcs4(&u, 1);
+        // Not QString::fromUcs4, which would take U+FEFF for a byte-order mark.
+        const QString letter = QStringView(QChar::fromUcs4(u)).toString();
         const QString plain = letter.normalized(QString::NormalizationForm_KC);
         if (letter.trimmed().isEmpty()) {
             // A blank the closer look removes must stay one once plain.
@@ -201,6 +202,9 @@ void TestDataFileReport::lookAlikeFirstLettersAreComplete()
     QVERIFY(mayLookLikeAnotherKind(u" \u3000＊＊＊＊＊"_s));
     QVERIFY(!mayLookLikeAnotherKind(u"  朝"_s));
     QVERIFY(!mayLookLikeAnotherKind(u"   "_s));
+    // Whatever follows the first letter that is no blank does not matter.
+    QVERIFY(!mayLookLikeAnotherKind(u"\u3000朝＊＊＊＊＊"_s));
+    QVERIFY(mayLookLikeAnotherKind(u"\t\u00A0；朝"_s));
 }
 
 } // namespace porukano
