@@ -398,30 +398,36 @@ void TestSectionReader::limits()
 void TestSectionReader::unreadablePath_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<QString>("because");       // what the reason says, in the player's words
-    QTest::addColumn<bool>("needsPermissions"); // meaningless for a user whom no permission stops
-    QTest::newRow("missing file") << u"no-such-file.dat"_s << u"見つかりません"_s << false;
-    QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s << false;
-    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s << u"見つかりません"_s << false;
+    QTest::addColumn<QString>("because"); // what the reason says, in the player's words
+    // Some cases exist only on Unix, and permissions mean nothing to the superuser.
+    QTest::addColumn<bool>("unixOnly");
+    QTest::addColumn<bool>("needsPermissions");
+    QTest::newRow("missing file") << u"no-such-file.dat"_s << u"見つかりません"_s << false << false;
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s << false << false;
+    QTest::newRow("below a regular file") << u"plain.dat/inner.dat"_s << u"見つかりません"_s << false << false;
     // Neither may hang the open or the read, nor read on for ever.
-    QTest::newRow("a FIFO without a writer") << u"fifo.dat"_s << u"普通のファイルではなく"_s << false;
-    QTest::newRow("/dev/zero through a link") << u"zero.dat"_s << u"普通のファイルではなく"_s << false;
-    QTest::newRow("over the size limit") << u"huge.dat"_s << u"大きすぎます"_s << false;
-    QTest::newRow("a file that may not be read") << u"secret.dat"_s << u"読む権限がありません"_s << true;
-    QTest::newRow("in a folder that may not be entered") << u"closed/inner.dat"_s << u"読む権限がありません"_s << true;
+    QTest::newRow("a FIFO without a writer") << u"fifo.dat"_s << u"普通のファイルではなく"_s << true << false;
+    QTest::newRow("/dev/zero through a link") << u"zero.dat"_s << u"普通のファイルではなく"_s << true << false;
+    QTest::newRow("over the size limit") << u"huge.dat"_s << u"大きすぎます"_s << false << false;
+    QTest::newRow("a file that may not be read") << u"secret.dat"_s << u"読む権限がありません"_s << true << true;
+    QTest::newRow("in a folder that may not be entered")
+        << u"closed/inner.dat"_s << u"読む権限がありません"_s << true << true;
 }
 
 void TestSectionReader::unreadablePath()
 {
     QFETCH(QString, relativePath);
     QFETCH(QString, because);
+    QFETCH(bool, unixOnly);
     QFETCH(bool, needsPermissions);
 #if defined(Q_OS_UNIX)
+    Q_UNUSED(unixOnly);
     if (needsPermissions && ::geteuid() == 0)
         QSKIP("permissions do not stop the superuser");
 #else
-    if (needsPermissions)
-        QSKIP("file permissions are a Unix matter here");
+    Q_UNUSED(needsPermissions);
+    if (unixOnly)
+        QSKIP("FIFOs, /dev/zero and Unix permissions exist only on Unix");
 #endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -439,6 +445,7 @@ void TestSectionReader::unreadablePath()
     QVERIFY(huge.open(QIODevice::WriteOnly));
     QVERIFY(huge.resize(MaxDataFileBytes + 1));
     huge.close();
+#if defined(Q_OS_UNIX)
     QFile secret(dir.filePath(u"secret.dat"_s));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("a\r\n");
@@ -453,6 +460,7 @@ void TestSectionReader::unreadablePath()
         QFile::setPermissions(dir.filePath(u"closed"_s),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
+#endif
 
     SectionTables tables;
     QVERIFY(ReadSectionsFromText(u"a\r\nb\r\n"_s, tables).ok);
@@ -474,7 +482,7 @@ void TestSectionReader::openFailureReasons_data()
     QTest::newRow("a folder on the way is a file") << ENOTDIR << u"見つかりません"_s;
     QTest::newRow("no permission, for the file or a folder on the way") << EACCES << u"読む権限がありません"_s;
     QTest::newRow("a folder") << EISDIR << u"フォルダー"_s;
-    QTest::newRow("anything else keeps the system's words") << ELOOP << u"開けません"_s;
+    QTest::newRow("anything else keeps the system's words") << EIO << u"開けません"_s;
 }
 
 void TestSectionReader::openFailureReasons()
