@@ -1,5 +1,7 @@
 #include "DataFileFormat.h"
 
+#include "ShiftJisEncoder.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,24 +11,21 @@ namespace porukano {
 
 namespace {
 
-// The same Windows form of Shift_JIS that the loader decodes with.
+// The UTF forms; Shift_JIS goes through the engine's own table (the same
+// one the loader decodes with), which needs no converter library.
 QStringEncoder encoderFor(TextEncoding encoding)
 {
     constexpr auto flags = QStringConverter::Flag::Stateless;
     switch (encoding) {
-    case TextEncoding::Utf8:
-        return QStringEncoder(QStringConverter::Utf8, flags);
     case TextEncoding::Utf16LE:
         return QStringEncoder(QStringConverter::Utf16LE, flags);
     case TextEncoding::Utf16BE:
         return QStringEncoder(QStringConverter::Utf16BE, flags);
+    case TextEncoding::Utf8:
     case TextEncoding::ShiftJis:
         break;
     }
-    QStringEncoder sjis("windows-31j", flags);
-    if (!sjis.isValid())
-        sjis = QStringEncoder("Shift_JIS", flags);
-    return sjis;
+    return QStringEncoder(QStringConverter::Utf8, flags);
 }
 
 QString decodeBack(TextEncoding encoding, QByteArrayView bytes)
@@ -124,12 +123,18 @@ QByteArray lineEndBytes(TextEncoding encoding, LineEnd end)
 
 std::optional<QByteArray> encodeExactly(TextEncoding encoding, QStringView text)
 {
-    QStringEncoder encoder = encoderFor(encoding);
-    if (!encoder.isValid())
-        return std::nullopt;
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
+    QByteArray bytes;
+    if (encoding == TextEncoding::ShiftJis) {
+        std::optional<QByteArray> sjis = encodeShiftJis(text);
+        if (!sjis)
+            return std::nullopt;
+        bytes = std::move(*sjis);
+    } else {
+        QStringEncoder encoder = encoderFor(encoding);
+        bytes = encoder.encode(text);
+        if (encoder.hasError())
+            return std::nullopt;
+    }
     // Shift_JIS has characters that several code points share (the loader
     // reads each back as one of them), and a lone surrogate has no UTF form.
     if (decodeBack(encoding, bytes) != text)

@@ -5,10 +5,12 @@
 // sequence gives U+FFFD where ICU gives the control character SUB.
 
 #include "ShiftJisDecoder.h"
+#include "ShiftJisEncoder.h"
 #include "TextEncoding.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -108,6 +110,39 @@ private slots:
         QCOMPARE(decoded.text.size(), bytes.size());
         for (qsizetype i = 0; i < bytes.size(); ++i)
             QCOMPARE(decoded.text.at(i).unicode(), char16_t(static_cast<unsigned char>(bytes[i])));
+    }
+
+    // The encoder against ICU's, for every UTF-16 unit: the same bytes, or no
+    // bytes where ICU has no form that reads back as the letter (it writes
+    // U+F86F as the pair of №, one way); and what it writes reads back.
+    void encoderAgreesWithIcu()
+    {
+        int mismatches = 0;
+        QString first;
+        for (int u = 0x80; u < 0x10000; ++u) {
+            const QChar letter{char16_t(u)};
+            if (letter == QChar::ReplacementCharacter)
+                continue; // ICU writes no replacement character either, but says so differently
+            QStringEncoder icu("windows-31j", QStringConverter::Flag::Stateless);
+            const QByteArray expected = icu.encode(QStringView(&letter, 1));
+            const std::optional<QByteArray> own = porukano::encodeShiftJis(QStringView(&letter, 1));
+            const bool icuHasForm = !icu.hasError() && ownReading(expected) == QString(letter);
+            const bool agree = icuHasForm ? (own && *own == expected) : !own.has_value();
+            if (!agree && mismatches++ == 0)
+                first = u"U+%1"_s.arg(u, 4, 16, QLatin1Char('0'));
+            if (own)
+                QCOMPARE(ownReading(*own), QString(letter));
+        }
+        QVERIFY2(mismatches == 0, qPrintable(u"%1 letters differ from ICU, the first %2"_s.arg(mismatches).arg(first)));
+    }
+
+    void encoderKeepsControlsAndRefusesWhatItCannotHold()
+    {
+        const QString controls = u"\x01\x1A\x1C\x7F\t"_s;
+        QCOMPARE(porukano::encodeShiftJis(controls), std::optional<QByteArray>(QByteArray("\x01\x1A\x1C\x7F\t")));
+        QCOMPARE(porukano::encodeShiftJis(u"表ｱ①"_s), std::optional<QByteArray>(QByteArray("\x95\x5C\xB1\x87\x40")));
+        QVERIFY(!porukano::encodeShiftJis(u"é"_s));
+        QVERIFY(!porukano::encodeShiftJis(u"😀"_s));
     }
 
     // Mostly two-byte letters with broken pieces, plain runs long and short,
