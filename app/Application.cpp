@@ -6,16 +6,20 @@
 #include "FileDialogChooser.h"
 #include "GameOptions.h"
 #include "HelpLauncher.h"
+#include "HistoryStore.h"
 #include "InitApp.h"
 #include "JapaneseFonts.h"
 #include "MainWindow.h"
 #include "MessagePresenter.h"
+#include "PartyDialogs.h"
 #include "ProcessArguments.h"
 #include "QtTranslations.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
+#include "SoundOutput.h"
+#include "SpeechReader.h"
 #include "StandardOutput.h"
 
 #include <QApplication>
@@ -70,6 +74,14 @@ int runGame(int argc, char *argv[])
     BrowserHelpLauncher help(init.appDir);
 #endif
 
+    // The history file is not read here: it waits until the first game
+    // ends or the history window opens. Likewise the audio device is only
+    // looked for when the first sound is due.
+    HistoryStore history(HistoryStore::userPath());
+    StandardPartyDialogs partyDialogs;
+    const std::unique_ptr<SoundOutput> sounds = makeSystemSoundOutput();
+    ProgramSpeechProcess speech;
+
     const MainWindowContext context{
         .appDir = init.appDir,
         .versionText = init.versionText,
@@ -79,6 +91,14 @@ int runGame(int argc, char *argv[])
         .chooser = chooser,
         .help = help,
         .random = random,
+        .party =
+            {
+                .history = &history,
+                .dialogs = &partyDialogs,
+                .sounds = sounds.get(),
+                .speech = &speech,
+                .speechTools = SpeechTools::installed(),
+            },
     };
 
     MainWindow window(context);

@@ -6,12 +6,6 @@ namespace porukano {
 
 namespace {
 
-bool isLatinWordCharacter(QChar c)
-{
-    // Full-width letters are Japanese typography and need no space.
-    return c.unicode() < 0x0250 && c.isLetterOrNumber();
-}
-
 QString singleLine(const QString &part)
 {
     QString line = part;
@@ -26,16 +20,13 @@ QString singleLine(const QString &part)
 
 QString sentenceText(const QStringList &items)
 {
-    QString sentence;
+    QStringList parts;
     for (const QString &item : items) {
         const QString part = singleLine(item);
-        if (part.isEmpty())
-            continue;
-        if (!sentence.isEmpty() && isLatinWordCharacter(sentence.back()) && isLatinWordCharacter(part.front()))
-            sentence += u' ';
-        sentence += part;
+        if (!part.isEmpty())
+            parts << part;
     }
-    return sentence;
+    return parts.join(u' ');
 }
 
 } // namespace porukano

@@ -110,6 +110,7 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
 
     buildRows();
     buildMenus();
+    buildPartyFeatures();
     // The client area keeps its designed size; the menu bar sits above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     placeWindow();
@@ -128,24 +129,33 @@ void MainWindow::buildRows()
     frame->setObjectName(u"Frame1"_s);
     frame->setFrameShape(QFrame::NoFrame);
     frame->setGeometry(twipsRect(kFrameLeft, kFrameTop, 7575, 2235));
+    m_frame = frame;
 
     const QFont cellFont = gothicFont(proportionalGothicFamily(), 14.25);
     for (int r = 0; r < ReelGame::ReelCount; ++r) {
-        auto *title = new ReelCell(cellFont, frame);
+        // Each row's three controls share an invisible holder, so that a
+        // screen reader meets the row as one group; the controls keep their
+        // places in the frame.
+        auto *row = new QWidget(frame);
+        row->setObjectName(u"Row_%1"_s.arg(r));
+        row->setGeometry(twipsRect(0, kRowTop[r], 7575, kRowHeight));
+        m_rows[r] = row;
+
+        auto *title = new ReelCell(cellFont, row);
         title->setObjectName(u"Label1_%1"_s.arg(r));
-        title->setGeometry(twipsRect(180, kRowTop[r], 1515, kRowHeight));
+        title->setGeometry(twipsRect(180, 0, 1515, kRowHeight));
         title->setCellText(kDefaultTitles[r]);
         m_titleCells[r] = title;
 
-        auto *item = new ReelCell(cellFont, frame);
+        auto *item = new ReelCell(cellFont, row);
         item->setObjectName(u"Label2_%1"_s.arg(r));
-        item->setGeometry(twipsRect(1680, kRowTop[r], 3855, kRowHeight));
+        item->setGeometry(twipsRect(1680, 0, 3855, kRowHeight));
         item->setCellText(kSampleItems[r]);
         m_itemCells[r] = item;
 
-        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), frame);
+        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
         stop->setObjectName(u"Command1_%1"_s.arg(r));
-        stop->setGeometry(twipsRect(5640, kRowTop[r], 1095, kRowHeight));
+        stop->setGeometry(twipsRect(5640, 0, 1095, kRowHeight));
         stop->setAutoDefault(false);
         connect(stop, &QPushButton::clicked, this, [this, r] { Command1_Click(r); });
         m_stopButtons[r] = stop;
@@ -196,6 +206,7 @@ void MainWindow::buildMenus()
 
     QMenu *options = bar->addMenu(u"ｵﾌﾟｼｮﾝ(&O)"_s);
     options->setObjectName(u"Menu_2"_s);
+    m_optionsMenu = options->menuAction();
     m_menu2_1 = options->addAction(u"設定(&S)"_s, this, &MainWindow::Menu2_1_Click);
 
     // The data file editor: its own menu, last before Help.
@@ -219,6 +230,24 @@ void MainWindow::buildMenus()
     m_menu2_1->setObjectName(u"Menu2_1"_s);
     for (int index = 1; index <= 4; ++index)
         m_menu3[index]->setObjectName(u"Menu3_%1"_s.arg(index));
+}
+
+void MainWindow::buildPartyFeatures()
+{
+    RowWidgets rows;
+    rows.titles = m_titleCells;
+    rows.items = m_itemCells;
+    rows.stops = m_stopButtons;
+    rows.groups = m_rows;
+    rows.sentence = m_frame;
+    m_party = std::make_unique<PartyFeatures>(
+        *this, rows, m_game, [this] { return m_selection.currentFile(); }, m_context.messages, m_context.party);
+    // Edit and View come right after Options, before the editor's Tools and
+    // before Help.
+    const QList<QAction *> menus = menuBar()->actions();
+    m_party->buildMenus(menus.value(menus.indexOf(m_optionsMenu) + 1));
+    m_party->setPlayActions({m_startItem});
+    m_game.setEvents(m_party.get());
 }
 
 void MainWindow::placeWindow()
@@ -249,6 +278,9 @@ void MainWindow::loadWindow()
     for (int r = 0; r < ReelGame::ReelCount; ++r)
         setStopEnabled(r, false);
     m_values.stopCount = readNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault);
+    m_party->readSettings(store);
+    // Between games the focus rests on the rows.
+    m_frame->setFocus(Qt::OtherFocusReason);
 
     m_selection.takeCommandLineFile(m_context.commandLineFile ? m_context.commandLineFile() : QString());
 }
@@ -265,6 +297,7 @@ void MainWindow::unloadWindow()
     m_selection.saveRecentFiles(store);
     writeNumberValue(store, SettingNames::stopMode(), m_values.stopMode);
     writeNumberValue(store, SettingNames::stopCount(), m_values.stopCount);
+    m_party->writeSettings(store);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -291,21 +324,27 @@ void MainWindow::OldFileChenge()
 
 void MainWindow::Start()
 {
+    m_party->startRequested();
     m_game.start();
+    m_party->startReturned();
 }
 
 // --- GameWindow --------------------------------------------------------------
 
 void MainWindow::setRowTitle(int row, const QString &text)
 {
-    if (row >= 0 && row < ReelGame::ReelCount)
-        m_titleCells[row]->setCellText(text);
+    if (row < 0 || row >= ReelGame::ReelCount)
+        return;
+    m_titleCells[row]->setCellText(text);
+    m_party->rowTitleShown(row, text);
 }
 
 void MainWindow::setRowItem(int row, const QString &text)
 {
-    if (row >= 0 && row < ReelGame::ReelCount)
-        m_itemCells[row]->setCellText(text);
+    if (row < 0 || row >= ReelGame::ReelCount)
+        return;
+    m_itemCells[row]->setCellText(text);
+    m_party->rowItemShown(row, text);
 }
 
 void MainWindow::setStopEnabled(int row, bool enabled)
@@ -316,6 +355,7 @@ void MainWindow::setStopEnabled(int row, bool enabled)
     if (row == 0) {
         m_enterShortcut->setEnabled(enabled);
     }
+    m_party->stopEnabledChanged(row, enabled);
 }
 
 void MainWindow::setCommandEnabled(GameCommand command, bool enabled)
@@ -416,6 +456,7 @@ void MainWindow::Enter_Activated()
 void MainWindow::Timer_Timer()
 {
     m_game.tick();
+    m_party->ticked();
 }
 
 } // namespace porukano

@@ -3,6 +3,7 @@
 #include "CurrentFileCaption.h"
 #include "DataFileSelection.h"
 #include "GameFrontEnd.h"
+#include "PartyFeatures.h"
 #include "RecentFiles.h"
 #include "ReelGame.h"
 #include "SharedValues.h"
@@ -46,6 +47,8 @@ struct MainWindowContext
     // The data file editor's save and new-file choices; the real dialogs
     // when not given.
     EditorFileChooser *editorFiles = nullptr;
+    // History, sharing, sound and speech; each part is off without its seam.
+    PartyContext party;
 };
 
 // The game's only top-level window: four rows of title, item and Stop button,
@@ -71,6 +74,7 @@ public:
     const DataFileSelection &selection() const { return m_selection; }
     const ReelGame &game() const { return m_game; }
     DataEditorTools &editorTools() { return *m_editorTools; }
+    PartyFeatures &party() { return *m_party; }
     ReelGame &game() { return m_game; }
     QString helpFilePath() const { return m_helpFilePath; }
     QString captionText() const;
@@ -96,6 +100,7 @@ private:
 
     void buildRows();
     void buildMenus();
+    void buildPartyFeatures();
     void placeWindow();
     void unloadWindow();
 
@@ -126,6 +131,8 @@ private:
     std::array<ReelCell *, ReelGame::ReelCount> m_titleCells{};
     std::array<ReelCell *, ReelGame::ReelCount> m_itemCells{};
     std::array<QPushButton *, ReelGame::ReelCount> m_stopButtons{};
+    std::array<QWidget *, ReelGame::ReelCount> m_rows{};
+    QWidget *m_frame = nullptr;
     QShortcut *m_enterShortcut = nullptr;
     QTimer *m_timer = nullptr;
 
@@ -138,6 +145,10 @@ private:
     std::array<QAction *, RecentFiles::SlotCount> m_recentItems{};
     QAction *m_menu2_1 = nullptr;
     std::array<QAction *, 5> m_menu3{};
+    QAction *m_optionsMenu = nullptr;
+
+    // Last, so that it goes first, while the rows it follows still exist.
+    std::unique_ptr<PartyFeatures> m_party;
 };
 
 // The caption once a data file is current.

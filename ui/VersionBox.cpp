@@ -97,6 +97,17 @@ VersionBox::VersionBox(const QString &versionText, QWidget *parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    // A screen reader names each read-only field by the label beside it.
+    const auto nameAfterLabel = [](QLineEdit *field, QString label) {
+        if (label.endsWith(u'：'))
+            label.chop(1);
+        field->setAccessibleName(label);
+    };
+    nameAfterLabel(text4, creditText());
+    nameAfterLabel(text1, onlineIdLabel());
+    nameAfterLabel(text2, u"E-Mail："_s);
+    nameAfterLabel(text3, u"ﾎｰﾑﾍﾟｰｼﾞ："_s);
+
     setTabOrder(ok, text4);
     setTabOrder(text4, text1);
     setTabOrder(text1, text2);

@@ -15,25 +15,20 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("sentence");
 
-        QTest::newRow("Japanese parts join without spaces")
-            << QStringList{u"ある晴れた日に"_s, u"屋根の上で"_s, u"ペンギンが"_s, u"ワルツを踊った"_s}
-            << u"ある晴れた日に屋根の上でペンギンがワルツを踊った"_s;
-        QTest::newRow("Latin words keep a space between them")
-            << QStringList{u"Yesterday"_s, u"at home"_s, u"Taro"_s, u"sang"_s} << u"Yesterday at home Taro sang"_s;
-        QTest::newRow("digits next to letters count as words")
-            << QStringList{u"2026"_s, u"Tokyo"_s, u"で"_s, u"3人が"_s} << u"2026 Tokyoで3人が"_s;
-        QTest::newRow("no space between Latin and kana")
-            << QStringList{u"朝"_s, u"Paris"_s, u"猫が"_s, u"寝た"_s} << u"朝Paris猫が寝た"_s;
-        QTest::newRow("full-width letters are Japanese typography")
-            << QStringList{u"ＡＢＣ"_s, u"ＤＥＦ"_s, QString(), QString()} << u"ＡＢＣＤＥＦ"_s;
+        QTest::newRow("one space between the parts")
+            << QStringList{u"月曜の朝"_s, u"屋根の上で"_s, u"ペンギンが"_s, u"ワルツを踊った"_s}
+            << u"月曜の朝 屋根の上で ペンギンが ワルツを踊った"_s;
+        QTest::newRow("Latin words") << QStringList{u"Yesterday"_s, u"at home"_s, u"Taro"_s, u"sang"_s}
+                                     << u"Yesterday at home Taro sang"_s;
         QTest::newRow("blanks around parts go, those inside stay")
-            << QStringList{u"  朝に "_s, u"\t赤い　屋根で"_s, u"猫が"_s, u"寝た  "_s} << u"朝に赤い　屋根で猫が寝た"_s;
-        QTest::newRow("empty parts are left out")
-            << QStringList{QString(), u"駅で"_s, u" "_s, u"走った"_s} << u"駅で走った"_s;
+            << QStringList{u"  朝に "_s, u"\t赤い　屋根で"_s, u"猫が"_s, u"寝た\u3000"_s}
+            << u"朝に 赤い　屋根で 猫が 寝た"_s;
+        QTest::newRow("empty parts leave no double space")
+            << QStringList{QString(), u"駅で"_s, u" "_s, u"走った"_s} << u"駅で 走った"_s;
         QTest::newRow("control characters never break the line")
-            << QStringList{u"朝\tに"_s, u"駅\nで"_s, u"猫\r\nが"_s, u"寝た\u2028"_s} << u"朝 に駅 で猫  が寝た"_s;
+            << QStringList{u"朝\tに"_s, u"駅\nで"_s, u"猫\r\nが"_s, u"寝た\u2028"_s} << u"朝 に 駅 で 猫  が 寝た"_s;
         QTest::newRow("markup stays as written")
-            << QStringList{u"<b>朝</b>"_s, u"&amp;"_s, u"猫が"_s, u"寝た"_s} << u"<b>朝</b>&amp;猫が寝た"_s;
+            << QStringList{u"<b>朝</b>"_s, u"&amp;"_s, u"猫が"_s, u"寝た"_s} << u"<b>朝</b> &amp; 猫が 寝た"_s;
         QTest::newRow("nothing at all") << QStringList{} << QString();
     }
     void joinsParts()

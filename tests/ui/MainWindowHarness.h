@@ -85,6 +85,7 @@ struct Harness
             .help = help,
             .random = random,
             .editorFiles = editorFiles,
+            .party = party,
         };
         window = std::make_unique<MainWindow>(context);
         window->loadWindow();
@@ -113,6 +114,7 @@ struct Harness
     RecordingHelp help;
     SeededRandom random{20261220};
     EditorFileChooser *editorFiles = nullptr; // the data file editor's dialogs
+    PartyContext party; // the history, sharing, sound and speech seams; all off unless a test sets them
     std::unique_ptr<MainWindow> window;
 };
 

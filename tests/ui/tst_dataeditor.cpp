@@ -340,7 +340,7 @@ void TestDataEditor::trySentenceDrawsWithoutSaving()
         window.selectSection(s);
         QVERIFY(window.addItems(lists[s]));
     }
-    QCOMPARE(window.trySentence(), u"朝駅で猫が走った"_s);
+    QCOMPARE(window.trySentence(), u"朝 駅で 猫が 走った"_s);
     QVERIFY(window.session().document().isUntitled());
 }
 

@@ -120,8 +120,10 @@ void tst_MainWindow::startupState()
     // The icon of its own, built into the program in the two classic sizes.
     QVERIFY(w.windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(w.windowIcon().availableSizes().contains(QSize(32, 32)));
-    // The five values are read in their order, nothing is written.
-    QCOMPARE(h.store.reads, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s}));
+    // The five values are read in their order, then the new ones beside
+    // them; nothing is written.
+    QCOMPARE(h.store.reads, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s,
+                                         u"Sound"_s, u"AutoRead"_s, u"HistoryGeometry"_s}));
     QVERIFY(h.store.writes.isEmpty());
     QCOMPARE(w.values().stopMode, 1);
     QCOMPARE(w.values().stopCount, 0);
@@ -437,7 +439,8 @@ void tst_MainWindow::closeWritesSettingsOnce()
     QVERIFY(w.close());
 
     QCOMPARE(unloaded.size(), 1);
-    QCOMPARE(h.store.writes, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s}));
+    QCOMPARE(h.store.writes, QStringList({u"OldFile1"_s, u"OldFile2"_s, u"OldFile3"_s, u"StopMode"_s, u"StopCount"_s,
+                                          u"Sound"_s, u"AutoRead"_s}));
     QCOMPARE(h.store.values.value(u"OldFile1"_s), h.args.constFirst());
     QCOMPARE(h.store.values.value(u"OldFile2"_s), QString());
     QCOMPARE(h.store.values.value(u"StopMode"_s), u" 1"_s);
@@ -446,7 +449,7 @@ void tst_MainWindow::closeWritesSettingsOnce()
 
     // The exit command takes the same way out, and writes nothing twice.
     action(w, u"Menu1_8"_s)->trigger();
-    QCOMPARE(h.store.writes.size(), 5);
+    QCOMPARE(h.store.writes.size(), 7);
 }
 
 void tst_MainWindow::storedSettingsReachTheGame()

@@ -1,0 +1,139 @@
+#include "BigTextCell.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace porukano {
+
+namespace {
+
+constexpr int kSmallestPixelSize = 8;
+constexpr int kMostLines = 2;
+// One line is kept as long as it is at least this share of the wrapped size.
+constexpr qreal kOneLineShare = 0.75;
+
+QFont sized(const QFont &font, int pixelSize)
+{
+    QFont f = font;
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+int textFlags(bool wrapped)
+{
+    return Qt::AlignCenter | (wrapped ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+QRect boundsAt(const QString &text, const QFont &font, const QSize &box, bool wrapped)
+{
+    const QFontMetrics metrics(font);
+    return metrics.boundingRect(QRect(QPoint(0, 0), box), textFlags(wrapped), text);
+}
+
+bool fits(const QString &text, const QFont &font, const QSize &box, bool wrapped)
+{
+    const QRect bounds = boundsAt(text, font, box, wrapped);
+    if (bounds.width() > box.width() || bounds.height() > box.height())
+        return false;
+    return !wrapped || bounds.height() <= QFontMetrics(font).lineSpacing() * kMostLines + 1;
+}
+
+// The largest size in [smallest, largest] that fits; smallest when none does.
+int largestFitting(const QString &text, const QFont &font, const QSize &box, bool wrapped, int largest)
+{
+    int low = kSmallestPixelSize;
+    int high = std::max(largest, kSmallestPixelSize);
+    if (!fits(text, sized(font, low), box, wrapped))
+        return 0;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(text, sized(font, mid), box, wrapped))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+} // namespace
+
+TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize)
+{
+    TextFit fit;
+    if (box.isEmpty())
+        return fit;
+    const int oneLine = largestFitting(text, font, box, false, largestPixelSize);
+    const int twoLines = largestFitting(text, font, box, true, largestPixelSize);
+    fit.wrapped = oneLine == 0 || (twoLines > 0 && oneLine < twoLines * kOneLineShare);
+    fit.pixelSize = fit.wrapped ? twoLines : oneLine;
+    if (fit.pixelSize == 0) {
+        // Not even the smallest size fits on two lines: wrap wherever needed
+        // at the smallest size; a box this small shows no game anyway.
+        fit.pixelSize = kSmallestPixelSize;
+    }
+    fit.bounds = boundsAt(text, sized(font, fit.pixelSize), box, fit.wrapped);
+    return fit;
+}
+
+BigTextCell::BigTextCell(QWidget *parent) : QWidget(parent), m_textColor(Qt::white), m_background(Qt::black)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BigTextCell::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    refit();
+}
+
+void BigTextCell::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void BigTextCell::setBackground(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void BigTextCell::setLargestShare(qreal share)
+{
+    m_largestShare = share;
+    refit();
+}
+
+QRect BigTextCell::textRect() const
+{
+    // A margin keeps the text off the cell's edge, as in print.
+    const int margin = std::max(4, height() / 12);
+    return rect().adjusted(margin, margin / 2, -margin, -margin / 2);
+}
+
+void BigTextCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refit();
+}
+
+void BigTextCell::refit()
+{
+    const QRect box = textRect();
+    m_fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare));
+    m_fit.bounds.translate(box.topLeft());
+    update();
+}
+
+void BigTextCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    painter.setPen(m_textColor);
+    painter.setFont(sized(font(), m_fit.pixelSize));
+    painter.drawText(textRect(), textFlags(m_fit.wrapped), m_text);
+}
+
+} // namespace porukano

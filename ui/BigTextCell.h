@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+namespace porukano {
+
+// How a text is set to fill a box: the largest pixel size at which it fits,
+// on one line, or wrapped at the line-break opportunities of its script
+// (between Japanese characters, at spaces between Latin words) onto at most
+// two lines when one line would make it much smaller.
+struct TextFit
+{
+    int pixelSize = 0;
+    bool wrapped = false;
+    // Where the text lies inside the box at that size.
+    QRect bounds;
+};
+
+TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize);
+
+// A cell of the presentation view: one plain text drawn as large as its cell
+// allows, never clipped.
+class BigTextCell final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BigTextCell(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setTextColor(const QColor &color);
+    void setBackground(const QColor &color);
+    // Caps the text at this share of the cell's height.
+    void setLargestShare(qreal share);
+
+    const TextFit &fit() const { return m_fit; }
+    QRect textRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refit();
+
+    QString m_text;
+    QColor m_textColor;
+    QColor m_background;
+    qreal m_largestShare = 0.6;
+    TextFit m_fit;
+};
+
+} // namespace porukano

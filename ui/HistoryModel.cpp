@@ -1,0 +1,151 @@
+#include "HistoryModel.h"
+
+#include "HistoryStore.h"
+#include "SentenceText.h"
+
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+HistoryModel::HistoryModel(HistoryStore &store, QObject *parent) : QAbstractTableModel(parent), m_store(store)
+{
+}
+
+int HistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_store.entries().size());
+}
+
+int HistoryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HistoryModel::data(const QModelIndex &index, int role) const
+{
+    const QList<HistoryEntry> &entries = m_store.entries();
+    if (!index.isValid() || index.row() >= entries.size())
+        return {};
+    const HistoryEntry &entry = entries[entries.size() - 1 - index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case FavouriteColumn:
+            return entry.favourite ? u"★"_s : QString();
+        case TimeColumn:
+            return entry.time.toLocalTime().toString(u"yyyy/MM/dd HH:mm:ss"_s);
+        case SentenceColumn:
+            return sentenceText(entry.items);
+        case FileColumn:
+            return entry.dataFile;
+        }
+        break;
+    case Qt::ToolTipRole:
+        // A tooltip is taken for rich text when it looks like markup.
+        if (index.column() == SentenceColumn)
+            return Qt::convertFromPlainText(sentenceText(entry.items), Qt::WhiteSpaceNormal);
+        if (index.column() == FileColumn)
+            return Qt::convertFromPlainText(entry.dataFile, Qt::WhiteSpaceNoWrap);
+        break;
+    case Qt::AccessibleTextRole:
+        if (index.column() == FavouriteColumn)
+            return entry.favourite ? u"お気に入り"_s : QString();
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == FavouriteColumn)
+            return int(Qt::AlignCenter);
+        break;
+    }
+    return {};
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case FavouriteColumn:
+        return u"★"_s;
+    case TimeColumn:
+        return u"日時"_s;
+    case SentenceColumn:
+        return u"文"_s;
+    case FileColumn:
+        return u"データファイル"_s;
+    }
+    return {};
+}
+
+QList<int> HistoryModel::storeIndexes(const QList<int> &rows) const
+{
+    const int count = rowCount();
+    QList<int> indexes;
+    for (const int row : rows)
+        if (row >= 0 && row < count)
+            indexes << count - 1 - row;
+    return indexes;
+}
+
+void HistoryModel::addGame(const HistoryEntry &entry)
+{
+    // At the capacity an old entry somewhere else goes as well.
+    if (m_store.entries().size() >= HistoryStore::Capacity) {
+        beginResetModel();
+        m_store.append(entry);
+        endResetModel();
+        return;
+    }
+    beginInsertRows({}, 0, 0);
+    m_store.append(entry);
+    endInsertRows();
+}
+
+bool HistoryModel::setFavourite(const QList<int> &rows, bool favourite)
+{
+    const bool written = m_store.setFavourite(storeIndexes(rows), favourite);
+    for (const int row : rows)
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, FavouriteColumn), index(row, FavouriteColumn));
+    return written;
+}
+
+bool HistoryModel::removeGames(const QList<int> &rows)
+{
+    beginResetModel();
+    const bool written = m_store.remove(storeIndexes(rows));
+    endResetModel();
+    return written;
+}
+
+bool HistoryModel::clearAll()
+{
+    beginResetModel();
+    const bool written = m_store.clear();
+    endResetModel();
+    return written;
+}
+
+bool HistoryModel::isFavourite(int row) const
+{
+    const QList<HistoryEntry> &entries = m_store.entries();
+    return row >= 0 && row < entries.size() && entries[entries.size() - 1 - row].favourite;
+}
+
+QString HistoryModel::sentence(int row) const
+{
+    const QList<HistoryEntry> &entries = m_store.entries();
+    if (row < 0 || row >= entries.size())
+        return {};
+    return sentenceText(entries[entries.size() - 1 - row].items);
+}
+
+QString HistoryModel::tableText() const
+{
+    QList<HistoryEntry> newestFirst = m_store.entries();
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return historyTableText(newestFirst);
+}
+
+} // namespace porukano

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace porukano {
+
+class HistoryStore;
+struct HistoryEntry;
+
+// The history as a table, newest game first: the favourite mark, the date
+// and time, the sentence and the data file. Every change goes through the
+// model, so that an open history window follows it. Nothing is read from
+// the disk until a view asks.
+class HistoryModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { FavouriteColumn, TimeColumn, SentenceColumn, FileColumn, ColumnCount };
+
+    explicit HistoryModel(HistoryStore &store, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void addGame(const HistoryEntry &entry);
+    bool setFavourite(const QList<int> &rows, bool favourite);
+    bool removeGames(const QList<int> &rows);
+    bool clearAll();
+
+    bool isFavourite(int row) const;
+    QString sentence(int row) const;
+    // The rows as the table for other programs, newest first.
+    QString tableText() const;
+
+private:
+    // Model rows run newest first, the store's entries oldest first.
+    QList<int> storeIndexes(const QList<int> &rows) const;
+
+    HistoryStore &m_store;
+};
+
+} // namespace porukano

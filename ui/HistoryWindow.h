@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTableView;
+
+namespace porukano {
+
+class HistoryModel;
+class MessagePresenter;
+class PartyDialogs;
+
+// The list of finished games, newest first. The player copies one or several
+// sentences, marks favourites, deletes games or all of them, and saves the
+// list as a table. A window of its own, beside the game.
+class HistoryWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, MessagePresenter &messages, QWidget *parent = nullptr);
+
+    QTableView *table() const { return m_table; }
+    // The selected rows, top first.
+    QList<int> selectedRows() const;
+
+    // Operations behind the buttons.
+    void copySelected();
+    void toggleFavourite();
+    void deleteSelected();
+    void clearAll();
+    void saveList();
+
+private:
+    void updateButtons();
+    void reportUnsaved();
+
+    // Event handlers, named after their control and event.
+    void CopyButton_Click();
+    void FavouriteButton_Click();
+    void DeleteButton_Click();
+    void ClearButton_Click();
+    void SaveButton_Click();
+    void CloseButton_Click();
+
+    HistoryModel &m_model;
+    PartyDialogs &m_dialogs;
+    MessagePresenter &m_messages;
+    QTableView *m_table = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_favourite = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_save = nullptr;
+};
+
+} // namespace porukano

@@ -1,0 +1,169 @@
+#include "PresentationView.h"
+
+#include "BigTextCell.h"
+#include "JapaneseFonts.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+// A calm night blue with near-white text: contrast well above 12:1, easy on
+// the eyes in a dim room.
+const QColor kBackground(0x14, 0x20, 0x2b);
+const QColor kCell(0x1e, 0x30, 0x40);
+const QColor kItemText(0xff, 0xff, 0xff);
+const QColor kTitleText(0xff, 0xd2, 0x7a);
+const QColor kSentenceText(0xff, 0xff, 0xff);
+
+} // namespace
+
+PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"PresentationView"_s);
+    setWindowTitle(u"ポルカノ？ - プレゼンテーション表示"_s);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kBackground);
+    setPalette(colours);
+
+    const QFont face = gothicFont(proportionalGothicFamily(), 12);
+    auto *grid = new QGridLayout(this);
+    for (int r = 0; r < RowCount; ++r) {
+        auto *row = new QWidget(this);
+        row->setObjectName(u"BigRow_%1"_s.arg(r));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+
+        auto *title = new BigTextCell(row);
+        title->setObjectName(u"BigTitle_%1"_s.arg(r));
+        title->setFont(face);
+        title->setTextColor(kTitleText);
+        title->setBackground(kCell);
+        title->setLargestShare(0.45);
+        m_titles[r] = title;
+
+        auto *item = new BigTextCell(row);
+        item->setObjectName(u"BigItem_%1"_s.arg(r));
+        item->setFont(face);
+        item->setTextColor(kItemText);
+        item->setBackground(kCell);
+        item->setLargestShare(0.6);
+        m_items[r] = item;
+
+        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
+        stop->setObjectName(u"BigStop_%1"_s.arg(r));
+        stop->setAutoDefault(false);
+        stop->setEnabled(false);
+        stop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        connect(stop, &QPushButton::clicked, this, [this, r] { emit stopClicked(r); });
+        m_stops[r] = stop;
+
+        line->addWidget(title, 22);
+        line->addWidget(item, 62);
+        line->addWidget(stop, 16);
+        grid->addWidget(row, r, 0);
+        grid->setRowStretch(r, 10);
+        m_rows[r] = row;
+    }
+    for (int r = 1; r < RowCount; ++r)
+        setTabOrder(m_stops[r - 1], m_stops[r]);
+
+    m_sentence = new BigTextCell(this);
+    m_sentence->setObjectName(u"BigSentence"_s);
+    m_sentence->setFont(face);
+    m_sentence->setTextColor(kSentenceText);
+    m_sentence->setBackground(kBackground);
+    m_sentence->setLargestShare(0.6);
+    m_sentence->setVisible(false);
+    grid->addWidget(m_sentence, RowCount, 0);
+    grid->setRowStretch(RowCount, 7);
+
+    // Enter stops the top row here as in the window, while it can be stopped.
+    m_enter = new QShortcut(this);
+    m_enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    m_enter->setEnabled(false);
+    connect(m_enter, &QShortcut::activated, this, [this] { m_stops[0]->animateClick(); });
+
+    rescale();
+}
+
+void PresentationView::setRowTitle(int row, const QString &text)
+{
+    if (row >= 0 && row < RowCount)
+        m_titles[row]->setText(text);
+}
+
+void PresentationView::setRowItem(int row, const QString &text)
+{
+    if (row >= 0 && row < RowCount)
+        m_items[row]->setText(text);
+}
+
+void PresentationView::setStopEnabled(int row, bool enabled)
+{
+    if (row < 0 || row >= RowCount)
+        return;
+    m_stops[row]->setEnabled(enabled);
+    if (row == 0)
+        m_enter->setEnabled(enabled);
+}
+
+void PresentationView::setSentence(const QString &text)
+{
+    m_sentence->setText(text);
+    m_sentence->setVisible(!text.isEmpty());
+}
+
+void PresentationView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit leaveRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PresentationView::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager: the same as Esc.
+    event->ignore();
+    emit leaveRequested();
+}
+
+void PresentationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rescale();
+}
+
+void PresentationView::rescale()
+{
+    // Spacing and the buttons' text grow with the screen, so that a 4K
+    // projector looks like a laptop, only bigger.
+    const int unit = std::max(4, std::min(width(), height() * 4 / 3) / 80);
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->setContentsMargins(unit * 2, unit * 2, unit * 2, unit * 2);
+    grid->setSpacing(unit);
+    for (QWidget *row : m_rows)
+        static_cast<QHBoxLayout *>(row->layout())->setSpacing(unit);
+    const int buttonText = std::max(12, height() / 28);
+    setStyleSheet(
+        QStringLiteral("QPushButton { font-size: %1px; color: #ffffff; background: #2f5573; border: %2px solid #4b7597;"
+                       " border-radius: %3px; }"
+                       "QPushButton:focus { border-color: #ffd27a; }"
+                       "QPushButton:disabled { color: #93a7b8; background: #1e3040; border-color: #2a4052; }")
+            .arg(buttonText)
+            .arg(std::max(2, unit / 3))
+            .arg(unit));
+}
+
+} // namespace porukano
