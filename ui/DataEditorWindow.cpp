@@ -53,11 +53,22 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// What the line under the new-item box says while the text is fine; it
+// keeps its place, so the window does not jump while the player types.
+QString entryHint()
+{
+    return u"Enter で追加します。何行もの言葉は「まとめて貼り付け」で 1 行 1 項目になります。"_s;
+}
+
 QPushButton *button(const QString &text, QWidget *parent, const QString &name)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    // Rows of buttons may shrink below the style's wide default, so that
+    // the window fits a small screen.
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 16);
     return b;
 }
 
@@ -143,6 +154,7 @@ void DataEditorWindow::buildWidgets()
     m_sectionList->setModel(m_sectionModel);
     m_sectionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sectionList->setUniformItemSizes(true);
+    m_sectionList->setMinimumWidth(200);
     sectionsLayout->addWidget(m_sectionList, 1);
     auto *sectionButtons = new QHBoxLayout;
     auto *addSectionButton = button(u"追加"_s, sectionsBox, u"AddSectionButton"_s);
@@ -208,9 +220,8 @@ void DataEditorWindow::buildWidgets()
     entryRow->addWidget(m_itemEntry, 1);
     entryRow->addWidget(addItemButton);
     sectionLayout->addLayout(entryRow);
-    m_entryCheck = plainLabel(QString(), sectionBox);
+    m_entryCheck = plainLabel(entryHint(), sectionBox);
     m_entryCheck->setObjectName(u"EntryCheck"_s);
-    m_entryCheck->hide();
     sectionLayout->addWidget(m_entryCheck);
     connect(m_itemEntry, &QLineEdit::textEdited, this, &DataEditorWindow::ItemEntry_TextEdited);
     connect(m_itemEntry, &QLineEdit::returnPressed, this, &DataEditorWindow::ItemEntry_ReturnPressed);
@@ -223,7 +234,10 @@ void DataEditorWindow::buildWidgets()
     auto *pasteButton = button(u"まとめて貼り付け"_s, sectionBox, u"PasteButton"_s);
     auto *sortButton = button(u"並べ替え"_s, sectionBox, u"SortButton"_s);
     auto *uniqueButton = button(u"重複を削除"_s, sectionBox, u"UniqueButton"_s);
-    for (QPushButton *b : {removeItemButton, itemUpButton, itemDownButton, pasteButton, sortButton, uniqueButton})
+    for (QPushButton *b : {removeItemButton, itemUpButton, itemDownButton})
+        itemButtons->addWidget(b);
+    itemButtons->addSpacing(12);
+    for (QPushButton *b : {pasteButton, sortButton, uniqueButton})
         itemButtons->addWidget(b);
     sectionLayout->addLayout(itemButtons);
     connect(removeItemButton, &QPushButton::clicked, this, &DataEditorWindow::removeSelectedItems);
@@ -252,6 +266,7 @@ void DataEditorWindow::buildWidgets()
 
     // What the game makes of it.
     auto *liveBox = new QGroupBox(u"ゲームではこうなります"_s, splitter);
+    liveBox->setMinimumWidth(330);
     auto *liveLayout = new QVBoxLayout(liveBox);
     liveLayout->addWidget(plainLabel(u"配られるセクション（上の段から）"_s, liveBox));
     m_dealLabel = plainLabel(QString(), liveBox);
@@ -274,10 +289,13 @@ void DataEditorWindow::buildWidgets()
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 2);
+
     setCentralWidget(central);
 
     m_formatStatus = plainLabel(QString(), this);
+    m_formatStatus->setWordWrap(false);
     m_limitStatus = plainLabel(QString(), this);
+    m_limitStatus->setWordWrap(false);
     m_limitStatus->setObjectName(u"LimitStatus"_s);
     statusBar()->addWidget(m_formatStatus);
     statusBar()->addWidget(m_limitStatus, 1);
@@ -493,7 +511,7 @@ QString DataEditorWindow::dealText() const
     for (int r = 0; r < m_report->deal().size(); ++r) {
         const int s = m_report->deal()[r];
         const QString title = t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(t.rowTitle(s));
-        lines << u"%1 段目: セクション %2 %3（%4 項目）"_s.arg(r + 1).arg(s).arg(title).arg(t.itemCount(s));
+        lines << u"%1 段目 ← セクション %2%3 %4 項目"_s.arg(r + 1).arg(s).arg(title).arg(t.itemCount(s));
     }
     return lines.join(u'\n');
 }
@@ -841,8 +859,9 @@ void DataEditorWindow::ItemEntry_TextEdited(const QString &text)
 {
     // Told while typing, not only once Enter is pressed.
     const TextCheck check = text.isEmpty() ? TextCheck{} : checkItemText(text);
-    m_entryCheck->setVisible(!check.ok);
-    if (!check.ok)
+    if (check.ok)
+        m_entryCheck->setText(entryHint());
+    else
         m_entryCheck->setText(
             check.safeForm.isEmpty() ? check.problem : check.problem + u"（「%1」なら書けます）"_s.arg(check.safeForm));
 }
@@ -852,10 +871,18 @@ void DataEditorWindow::ItemEntry_ReturnPressed()
     const QString text = m_itemEntry->text();
     if (text.isEmpty())
         return;
-    if (addItems({text})) {
+    const auto done = [this] {
         m_itemEntry->clear();
-        m_entryCheck->hide();
-    }
+        m_entryCheck->setText(entryHint());
+    };
+    if (addItems({text}))
+        done();
+    else if (m_noticeAction)
+        // Taking the offered form empties the box as adding would.
+        m_noticeAction = [this, done, action = m_noticeAction] {
+            action();
+            done();
+        };
 }
 
 void DataEditorWindow::TitleEdit_EditingFinished()

@@ -311,7 +311,7 @@ void TestDataEditor::liveReportFollowsEdits()
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     // The checker's own words: the empty rows show the no-data text.
     QVERIFY(window.warningTexts().join(u'\n').contains(u"項目がありません"_s));
-    QVERIFY(window.dealText().startsWith(u"1 段目: セクション 1 「いつ」"_s));
+    QVERIFY(window.dealText().startsWith(u"1 段目 ← セクション 1「いつ」"_s));
 
     window.selectSection(0);
     window.setMarked(true);
@@ -319,7 +319,7 @@ void TestDataEditor::liveReportFollowsEdits()
     QVERIFY2(window.dealText().contains(u"ゲームを遊べません"_s), qPrintable(window.dealText()));
     window.addSection();
     window.refreshReport();
-    QVERIFY2(window.dealText().contains(u"4 段目: セクション 5"_s), qPrintable(window.dealText()));
+    QVERIFY2(window.dealText().contains(u"4 段目 ← セクション 5"_s), qPrintable(window.dealText()));
     // Text a Shift_JIS file cannot hold is named at once, before any save.
     DataEditorWindow sjis(DataDocument::fromBytes(QByteArray("=a\r\n\x82\xA0\r\n*****\r\n")),
                           {&messages, &files, nullptr, {}});
