@@ -25,8 +25,9 @@ void ProgramSpeechProcess::run(const SpeechCommand &command, std::function<void(
     m_process = process;
     process->setProgram(command.program);
     process->setArguments(command.arguments);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The speech program's chatter is of no use to a player.
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     // The process object goes away only after its signal has been handled,
     // even when done starts the next reading from inside it.
     QObject::connect(process, &QProcess::finished, process,
@@ -58,10 +59,16 @@ void ProgramSpeechProcess::cancel()
     QProcess *process = m_process;
     if (!process)
         return;
-    release(process);
-    // A killed synthesis ends at once; nothing waits for it.
-    if (process->state() != QProcess::NotRunning)
-        process->kill();
+    m_process = nullptr;
+    process->disconnect();
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // A killed synthesis ends at once; nothing waits for it, and the
+    // process object goes once the system has reaped it.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
 }
 
 SpeechReader::SpeechReader(SpeechTools tools, SpeechProcess &process, Play play)

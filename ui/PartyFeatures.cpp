@@ -377,11 +377,9 @@ void PartyFeatures::focusAfterStop(int row)
             return;
         }
     }
-    // All pressed, some still running on: the focus waits at the rows.
-    if (isPresenting())
-        m_view->setFocus(Qt::OtherFocusReason);
-    else
-        m_rows.sentence->setFocus(Qt::OtherFocusReason);
+    // All pressed, some rows still running on: the focus goes to the
+    // sentence only when it is complete, so that the first thing a screen
+    // reader says there is the finished sentence.
 }
 
 // --- Sharing ------------------------------------------------------------------

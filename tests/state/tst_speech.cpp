@@ -207,6 +207,26 @@ private slots:
         QVERIFY(!result);
     }
 
+    void realVoiceMakesSpeech()
+    {
+        // Only where the optional packages are installed; CI has no voice.
+        const SpeechTools tools = SpeechTools::installed();
+        if (!tools.isComplete())
+            QSKIP("Open JTalk, its dictionary or the voice is not installed");
+        ProgramSpeechProcess process;
+        QString wav;
+        SpeechReader reader(tools, process, [&wav](const QString &path) { wav = path; });
+        QVERIFY(reader.read(u"月曜の朝 屋根の上で ペンギンが ワルツを踊った"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!wav.isEmpty(), 30000);
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("RIFF"));
+        QCOMPARE(bytes.mid(8, 4), "WAVE"_ba);
+        // Several seconds of 16-bit speech, not an empty file.
+        QVERIFY2(bytes.size() > 100000, qPrintable(QString::number(bytes.size())));
+    }
+
     void cancelledRunNeverReports()
     {
         const QString sleep = QStandardPaths::findExecutable(u"sleep"_s);
