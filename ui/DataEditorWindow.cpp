@@ -423,7 +423,9 @@ void DataEditorWindow::selectItem(int k)
 {
     if (k < 0 || k >= m_itemModel->rowCount())
         return;
-    m_itemList->setCurrentIndex(m_itemModel->index(k));
+    // The item the edit was about becomes the one selection, so that the
+    // next Delete or move acts on it alone.
+    m_itemList->selectionModel()->setCurrentIndex(m_itemModel->index(k), QItemSelectionModel::ClearAndSelect);
     m_itemList->scrollTo(m_itemModel->index(k));
 }
 

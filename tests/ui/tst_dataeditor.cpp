@@ -5,7 +5,9 @@
 #include "ReelCell.h"
 #include "SectionReader.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -83,6 +85,7 @@ private slots:
     void trySentenceDrawsWithoutSaving();
     void failedSaveIsReported();
     void toolsMenuBeforeHelp();
+    void keysOnTheLists();
 };
 
 void TestDataEditor::undoEveryKindOfEdit_data()
@@ -380,6 +383,48 @@ void TestDataEditor::toolsMenuBeforeHelp()
     auto *create = main.findChild<QAction *>(u"Menu4_2"_s);
     QCOMPARE(edit->shortcut(), QKeySequence(u"Ctrl+E"_s));
     QCOMPARE(create->shortcut(), QKeySequence(u"Ctrl+N"_s));
+}
+
+void TestDataEditor::keysOnTheLists()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::fromBytes("=a\nx\ny\nz\n*****\n=b\n*****\n"),
+                            {&messages, &files, nullptr, {}});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.selectSection(0);
+    auto *items = window.findChild<QListView *>(u"ItemList"_s);
+    auto *sections = window.findChild<QListView *>(u"SectionList"_s);
+    items->setFocus();
+    window.selectItem(2);
+
+    QTest::keyClick(items, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(window.session().content().sections[0].items(), (QStringList{u"x"_s, u"z"_s, u"y"_s}));
+    QTest::keyClick(items, Qt::Key_Delete);
+    QCOMPARE(window.session().content().sections[0].items(), (QStringList{u"x"_s, u"y"_s}));
+    QTest::keyClick(items, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.session().content().sections[0].items(), (QStringList{u"x"_s, u"z"_s, u"y"_s}));
+    QTest::keyClick(items, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window.session().content().sections[0].itemCount(), 2);
+    QTest::keyClick(items, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.session().content().sections[0].itemCount(), 2); // nothing left to redo
+    QTest::keyClick(items, Qt::Key_Insert);
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QLineEdit *>(u"ItemEntry"_s));
+
+    // The same keys on the section list act on sections.
+    sections->setFocus();
+    window.selectSection(1);
+    QTest::keyClick(sections, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(window.session().content().sections[0].title(), u"b"_s);
+    QTest::keyClick(sections, Qt::Key_Insert);
+    QCOMPARE(window.session().content().sectionCount(), 3);
+    sections->setFocus();
+    QTest::keyClick(sections, Qt::Key_Delete);
+    QCOMPARE(window.session().content().sectionCount(), 2);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(files.suggestions.size(), 1); // a nameless file asks where to go
 }
 
 } // namespace porukano::test
