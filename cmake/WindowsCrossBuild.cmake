@@ -25,7 +25,7 @@ get_filename_component(porukano_qt_prefix ${porukano_qt_bin_dir} DIRECTORY)
 
 set(PORUKANO_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64)
 set(PORUKANO_DEPLOY_ZIP ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64.zip)
-add_custom_target(windows_deploy
+add_custom_target(windows_deploy ALL
     COMMAND ${CMAKE_COMMAND}
         -DOUTPUT=${PORUKANO_DEPLOY_DIR}
         -DZIP=${PORUKANO_DEPLOY_ZIP}
@@ -40,3 +40,12 @@ add_custom_target(windows_deploy
     DEPENDS porukano porukano-check porukano_html_help
     COMMENT "Laying out ${PORUKANO_DEPLOY_DIR} and its zip"
     VERBATIM)
+
+# The folder runs on its own: its programs start under Wine with nothing of
+# the build on their search path, and the checker reads the sample beside it.
+if(BUILD_TESTING)
+    add_test(NAME windows_deployed_folder
+        COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/check-deployed-folder
+                --prefix ${PORUKANO_WINE_PREFIX} ${PORUKANO_DEPLOY_DIR} ${PORUKANO_DEPLOY_ZIP})
+    set_tests_properties(windows_deployed_folder PROPERTIES TIMEOUT 120)
+endif()
