@@ -11,9 +11,12 @@ namespace porukano {
 
 QString appDirFrom(const QString &applicationDir)
 {
-    QString dir = QDir::fromNativeSeparators(applicationDir);
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
+    // In the system's own form: a name completed with it reads on Windows
+    // as Windows writes paths, in the caption and in the recent files too.
+    const QChar separator = QDir::separator();
+    QString dir = QDir::toNativeSeparators(applicationDir);
+    if (!dir.endsWith(separator))
+        dir += separator;
     return dir;
 }
 

@@ -20,7 +20,8 @@ struct InitAppResult
 // touches nothing else.
 InitAppResult InitApp(SingleInstance &instance, MessagePresenter &messages, const QString &applicationDir);
 
-// The program's folder with exactly one "/" at its end.
+// The program's folder with exactly one separator at its end, in the
+// system's form: "/" on Linux, "\\" on Windows ("C:\\Games\\", "D:\\").
 QString appDirFrom(const QString &applicationDir);
 
 } // namespace porukano

@@ -227,6 +227,13 @@ SettingsStore SettingsStore::iniFile(const QString &path)
     return SettingsStore(Kind::IniFile, path);
 }
 
+#ifdef Q_OS_WIN
+SettingsStore SettingsStore::registryKey(const QString &subKey)
+{
+    return SettingsStore(Kind::Registry, subKey);
+}
+#endif
+
 QString SettingsStore::ReadRegValue(const QString &name, const QString &defaultText) const
 {
 #ifdef Q_OS_WIN

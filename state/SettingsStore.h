@@ -20,13 +20,21 @@ public:
     // An INI file at path, on any system. An empty path is a store that has
     // nothing: every read gives its default and every write fails.
     static SettingsStore iniFile(const QString &path);
+#ifdef Q_OS_WIN
+    // The registry key HKEY_CURRENT_USER\<subKey>, kept as the user's own
+    // store is: for tests, which must leave the game's key alone.
+    static SettingsStore registryKey(const QString &subKey);
+#endif
 
     QString ReadRegValue(const QString &name, const QString &defaultText) const override;
     bool WriteRegValue(const QString &name, const QString &value) override;
 
     // The INI file's path, or the registry key's full name.
     QString location() const;
-    bool isRegistry() const { return m_kind == Kind::Registry; }
+    bool isRegistry() const
+    {
+        return m_kind == Kind::Registry;
+    }
 
     static QString organisationName();
     static QString applicationName();

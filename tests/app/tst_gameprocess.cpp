@@ -54,6 +54,11 @@ public:
 
     bool start(const QStringList &arguments = {})
     {
+#ifdef Q_OS_WIN
+        // The one lock of the user: a killed copy of an earlier case may have
+        // left it, and it must not pass for this copy's lock.
+        QFile::remove(lockPath());
+#endif
         m_process.start(QStringLiteral(PORUKANO_EXECUTABLE), arguments);
         if (!m_process.waitForStarted())
             return false;
@@ -67,9 +72,27 @@ public:
     {
         return m_runtime == Runtime::Folder ? m_home + u"/runtime"_s : m_home + u"/cache/porukano-runtime"_s;
     }
-    QString lockPath() const { return runtimeDir() + u"/porukano.lock"_s; }
-    QString iniPath() const { return configDir() + u"/ぷるもなSOFT/GAME.ini"_s; }
-    QProcess &process() { return m_process; }
+#ifdef Q_OS_WIN
+    // Windows has no runtime folder to give a process: the lock lies in the
+    // user's local application data, the same for the game and this test.
+    QString lockPath() const
+    {
+        return SingleInstance::defaultLockPath();
+    }
+#else
+    QString lockPath() const
+    {
+        return runtimeDir() + u"/porukano.lock"_s;
+    }
+#endif
+    QString iniPath() const
+    {
+        return configDir() + u"/ぷるもなSOFT/GAME.ini"_s;
+    }
+    QProcess &process()
+    {
+        return m_process;
+    }
 
 private:
     QString m_home;
@@ -87,7 +110,7 @@ int socketsInheritedByChild()
     return int(QString::fromLocal8Bit(child.readAllStandardOutput()).count(u"socket:"_s));
 }
 
-QString readAll(const QString &path)
+[[maybe_unused]] QString readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -117,9 +140,17 @@ void tst_GameProcess::appDir_data()
 {
     QTest::addColumn<QString>("applicationDir");
     QTest::addColumn<QString>("expected");
+#ifdef Q_OS_WIN
+    // Qt names the folder with "/"; the game keeps it as Windows writes it.
+    QTest::newRow("folder") << u"C:/Games/ポルカノ"_s << u"C:\\Games\\ポルカノ\\"_s;
+    QTest::newRow("root of a drive") << u"D:/"_s << u"D:\\"_s;
+    QTest::newRow("already ends in a separator") << u"C:\\Games\\"_s << u"C:\\Games\\"_s;
+    QTest::newRow("network folder") << u"//server/share/porukano"_s << u"\\\\server\\share\\porukano\\"_s;
+#else
     QTest::newRow("folder") << u"/usr/games"_s << u"/usr/games/"_s;
     QTest::newRow("root") << u"/"_s << u"/"_s;
     QTest::newRow("already ends in a separator") << u"/opt/porukano/"_s << u"/opt/porukano/"_s;
+#endif
 }
 
 void tst_GameProcess::appDir()
@@ -222,7 +253,7 @@ void tst_GameProcess::lockOfKilledCopyDoesNotBlock()
     const InitAppResult result = InitApp(next, messages, u"/usr/games"_s);
     QVERIFY(result.proceed);
     QVERIFY(messages.shown.isEmpty());
-    QCOMPARE(result.appDir, u"/usr/games/"_s);
+    QCOMPARE(result.appDir, QDir::toNativeSeparators(u"/usr/games/"_s));
     QCOMPARE(result.versionText, u"1.03"_s);
 }
 
