@@ -66,7 +66,10 @@ public:
         return QTest::qWaitFor([this] { return QFile::exists(lockPath()); }, 10000);
     }
 
-    QString configDir() const { return m_home + u"/config"_s; }
+    QString configDir() const
+    {
+        return m_home + u"/config"_s;
+    }
     // Without a runtime folder the game keeps its lock in the cache folder.
     QString runtimeDir() const
     {

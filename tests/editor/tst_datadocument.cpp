@@ -3,6 +3,7 @@
 #include "ItemRules.h"
 #include "SectionReader.h"
 #include "SectionTables.h"
+#include "ShiftJisEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,11 @@ namespace porukano {
 
 namespace {
 
+// Through the program's own table, which needs no ICU (a Qt for Windows has
+// none).
 QByteArray sjis(const QString &text)
 {
-    QStringEncoder encoder("windows-31j");
-    return encoder.encode(text);
+    return encodeShiftJis(text).value_or(QByteArray());
 }
 
 QByteArray utf16(QStringConverter::Encoding encoding, const QString &text)
