@@ -111,6 +111,16 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     connect(m_itemModel, &ItemListModel::refused, this, &DataEditorWindow::ItemModel_Refused);
     connect(m_commentModel, &CommentListModel::refused, this, &DataEditorWindow::CommentModel_Refused);
 
+    // Names a screen reader gives the lists and boxes that have no label of
+    // their own beside them.
+    m_sectionList->setAccessibleName(u"セクション"_s);
+    m_itemList->setAccessibleName(u"項目"_s);
+    m_commentList->setAccessibleName(u"コメント"_s);
+    m_itemEntry->setAccessibleName(u"新しい項目"_s);
+    m_warnings->setAccessibleName(u"警告"_s);
+    m_dealLabel->setAccessibleName(u"配られるセクション"_s);
+    m_sentenceLabel->setAccessibleName(u"試した文"_s);
+
     updateTitle();
     refreshReport();
     if (m_session->content().sectionCount() > 0)
