@@ -74,9 +74,8 @@ int runGame(int argc, char *argv[])
     BrowserHelpLauncher help(init.appDir);
 #endif
 
-    // The history file is not read here: it waits until the first game
-    // ends or the history window opens. Likewise the audio device is only
-    // looked for when the first sound is due.
+    // The history file is read in the background once the window shows;
+    // the audio device is only looked for when the first sound is due.
     HistoryStore history(HistoryStore::userPath());
     StandardPartyDialogs partyDialogs;
     const std::unique_ptr<SoundOutput> sounds = makeSystemSoundOutput();
@@ -114,6 +113,8 @@ int runGame(int argc, char *argv[])
         Qt::DirectConnection);
 
     window.show();
+    // Read while the player looks at the window, on a thread of its own.
+    history.preload();
     return QApplication::exec();
 }
 

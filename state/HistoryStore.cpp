@@ -6,8 +6,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -173,20 +175,52 @@ const QList<HistoryEntry> &HistoryStore::entries()
     return list();
 }
 
+HistoryStore::~HistoryStore()
+{
+    // A read still running in the background is waited for: it holds the
+    // path and its own result, nothing else.
+    if (m_reader)
+        m_reader->wait();
+}
+
+void HistoryStore::preload()
+{
+    if (m_entries || m_reader)
+        return;
+    m_preloaded = std::make_shared<Loaded>();
+    m_reader.reset(QThread::create([path = m_path, result = m_preloaded] { *result = readFile(path); }));
+    m_reader->start(QThread::LowPriority);
+}
+
 QList<HistoryEntry> &HistoryStore::list()
 {
-    if (!m_entries)
-        load();
+    if (!m_entries) {
+        Loaded loaded;
+        if (m_reader) {
+            m_reader->wait();
+            loaded = std::move(*m_preloaded);
+            m_reader.reset();
+            m_preloaded.reset();
+        } else {
+            loaded = readFile(m_path);
+        }
+        m_entries = std::move(loaded.entries);
+        m_lines = std::move(loaded.lines);
+        m_skipped = loaded.skipped;
+        // A file that grew past the capacity (by a hand edit, or an older
+        // version) is brought back to it at once.
+        if (enforceCapacity())
+            rewrite();
+    }
     return *m_entries;
 }
 
-void HistoryStore::load()
+HistoryStore::Loaded HistoryStore::readFile(const QString &path)
 {
-    m_entries.emplace();
-    m_skipped = 0;
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
+    Loaded loaded;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return loaded;
     const QByteArray content = file.readAll();
     qsizetype from = 0;
     while (from < content.size()) {
@@ -200,20 +234,23 @@ void HistoryStore::load()
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         std::optional<HistoryEntry> entry = torn ? std::nullopt : HistoryLine::decode(line);
-        if (entry)
-            m_entries->append(std::move(*entry));
-        else
-            ++m_skipped;
+        if (entry) {
+            loaded.entries.append(std::move(*entry));
+            // Kept as read, so that rewriting the file need not encode the
+            // entries again; a CR of a line end written elsewhere goes.
+            loaded.lines.append(line.endsWith('\r') ? line.chopped(1).toByteArray() : line.toByteArray());
+        } else {
+            ++loaded.skipped;
+        }
     }
-    // A file that grew past the capacity (by a hand edit, or an older
-    // version) is brought back to it the next time it is written.
-    if (enforceCapacity())
-        rewrite();
+    return loaded;
 }
 
 bool HistoryStore::append(const HistoryEntry &entry)
 {
+    const QByteArray line = HistoryLine::encode(entry);
     list().append(entry);
+    m_lines.append(line);
     if (enforceCapacity())
         return rewrite();
 
@@ -235,7 +272,7 @@ bool HistoryStore::append(const HistoryEntry &entry)
         if (last != '\n')
             bytes += '\n';
     }
-    bytes += HistoryLine::encode(entry) + '\n';
+    bytes += line + '\n';
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
@@ -248,6 +285,7 @@ bool HistoryStore::setFavourite(const QList<int> &indexes, bool favourite)
     for (const int i : indexes) {
         if (i >= 0 && i < all.size() && all[i].favourite != favourite) {
             all[i].favourite = favourite;
+            m_lines[i] = HistoryLine::encode(all[i]);
             changed = true;
         }
     }
@@ -264,6 +302,7 @@ bool HistoryStore::remove(const QList<int> &indexes)
     for (const int i : std::as_const(sorted)) {
         if (i >= 0 && i < all.size()) {
             all.removeAt(i);
+            m_lines.removeAt(i);
             changed = true;
         }
     }
@@ -273,6 +312,7 @@ bool HistoryStore::remove(const QList<int> &indexes)
 bool HistoryStore::clear()
 {
     list().clear();
+    m_lines.clear();
     return rewrite();
 }
 
@@ -282,18 +322,23 @@ bool HistoryStore::enforceCapacity()
     qsizetype excess = all.size() - Capacity;
     if (excess <= 0)
         return false;
-    const qsizetype before = all.size();
     // The newest entry always stays, even when every older one is a favourite.
-    const auto newest = all.end() - 1;
-    const auto kept = std::remove_if(all.begin(), newest, [&excess](const HistoryEntry &entry) {
-        if (excess > 0 && !entry.favourite) {
+    QList<HistoryEntry> keptEntries;
+    QList<QByteArray> keptLines;
+    keptEntries.reserve(all.size());
+    keptLines.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (excess > 0 && !all[i].favourite && i != all.size() - 1) {
             --excess;
-            return true;
+            continue;
         }
-        return false;
-    });
-    all.erase(kept, newest);
-    return all.size() != before;
+        keptEntries.append(std::move(all[i]));
+        keptLines.append(std::move(m_lines[i]));
+    }
+    const bool dropped = keptEntries.size() != all.size();
+    all = std::move(keptEntries);
+    m_lines = std::move(keptLines);
+    return dropped;
 }
 
 bool HistoryStore::rewrite()
@@ -306,8 +351,12 @@ bool HistoryStore::rewrite()
         return false;
     file.setPermissions(kPrivate);
     QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
-    for (const HistoryEntry &entry : std::as_const(*m_entries))
-        bytes += HistoryLine::encode(entry) + '\n';
+    qsizetype size = bytes.size();
+    for (const QByteArray &line : std::as_const(m_lines))
+        size += line.size() + 1;
+    bytes.reserve(size);
+    for (const QByteArray &line : std::as_const(m_lines))
+        bytes += line + '\n';
     file.write(bytes);
     return file.commit();
 }

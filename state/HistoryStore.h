@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QThread;
+
+#include <memory>
 #include <optional>
 
 namespace porukano {
@@ -45,15 +48,23 @@ std::optional<HistoryEntry> decode(QByteArrayView line);
 // The player's history of finished games, oldest first, kept in one file of
 // HistoryLine lines. A new game is appended as one line and flushed at once,
 // so that a crash loses nothing before it; changes to older entries rewrite
-// the file as a whole or not at all. The file is read only when the entries
-// are first needed, so the start of the program never waits for it, and is
-// private to the user (0600).
+// the file as a whole or not at all. The file is read when the entries are
+// first needed, or beforehand in the background, so the start of the program
+// never waits for it; it is private to the user (0600).
 class HistoryStore
 {
 public:
     static constexpr int Capacity = 10000;
 
     explicit HistoryStore(QString path);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    // Starts reading the file on a thread of its own, so that the first
+    // finished game finds the entries ready. Nothing else happens on that
+    // thread, and the first use of the entries waits for it.
+    void preload();
 
     // <data>/porukano/history.txt, where <data> is the user's data folder
     // ($XDG_DATA_HOME or ~/.local/share; the local application data folder on
@@ -78,8 +89,16 @@ public:
     int skippedLines() const { return m_skipped; }
 
 private:
+    struct Loaded
+    {
+        QList<HistoryEntry> entries;
+        // Each entry's line as in the file.
+        QList<QByteArray> lines;
+        int skipped = 0;
+    };
+    static Loaded readFile(const QString &path);
+
     QList<HistoryEntry> &list();
-    void load();
     bool rewrite();
     // Drops the oldest non-favourites beyond the capacity, never the newest
     // entry. True when anything was dropped.
@@ -87,6 +106,9 @@ private:
 
     QString m_path;
     std::optional<QList<HistoryEntry>> m_entries;
+    QList<QByteArray> m_lines;
+    std::unique_ptr<QThread> m_reader;
+    std::shared_ptr<Loaded> m_preloaded;
     int m_skipped = 0;
 };
 

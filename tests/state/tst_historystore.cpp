@@ -136,6 +136,14 @@ private slots:
         QCOMPARE(again.entries().size(), 2);
         QCOMPARE(again.entries()[0], game(1));
         QCOMPARE(again.entries()[1], game(2, true));
+
+        // Read beforehand in the background, with the same result; a game
+        // that ends meanwhile waits for the read and loses nothing.
+        HistoryStore early(path);
+        early.preload();
+        QVERIFY(early.append(game(3)));
+        QCOMPARE(early.entries().size(), 3);
+        QCOMPARE(HistoryStore(path).entries().last(), game(3));
     }
 
     void recoversFromDamage()
