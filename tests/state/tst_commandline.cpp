@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -16,7 +20,17 @@ private slots:
     void pathOfShellArguments();
     void windowsCommandLine_data();
     void windowsCommandLine();
+    void rawCommandLineOfAProcess_data();
+    void rawCommandLineOfAProcess();
 };
+
+namespace {
+
+// Started with this variable set, the program only prints what cmdOfProcess()
+// finds on its own command line: a process to hand a raw command line to.
+constexpr char kEchoVariable[] = "PORUKANO_TEST_ECHO_CMD";
+
+} // namespace
 
 void tst_CommandLine::quotedPathOfArgumentText_data()
 {
@@ -98,5 +112,52 @@ void tst_CommandLine::windowsCommandLine()
     QCOMPARE(Cmd(text), path);
 }
 
-QTEST_GUILESS_MAIN(tst_CommandLine)
+void tst_CommandLine::rawCommandLineOfAProcess_data()
+{
+    QTest::addColumn<QString>("arguments"); // the raw text after the program's name
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("quoted path with a blank and a drive letter")
+        << u"\"C:\\My Games\\データ.DAT\""_s << u"C:\\My Games\\データ.DAT"_s;
+    QTest::newRow("quoted network path") << u"\"\\\\server\\share\\a.DAT\""_s << u"\\\\server\\share\\a.DAT"_s;
+    QTest::newRow("quoted bare name, for AppDir to complete") << u"\"sample.DAT\""_s << u"sample.DAT"_s;
+    QTest::newRow("option word before the quote") << u"/x \"D:\\a.DAT\" rest"_s << u"D:\\a.DAT"_s;
+    QTest::newRow("no quote") << u"C:\\a.DAT"_s << u""_s;
+    QTest::newRow("single quote") << u"\"C:\\a.DAT"_s << u""_s;
+}
+
+void tst_CommandLine::rawCommandLineOfAProcess()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Windows hands a program its command line as one text; elsewhere see pathOfShellArguments");
+#else
+    QFETCH(QString, arguments);
+    QFETCH(QString, path);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kEchoVariable), u"1"_s);
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    // Exactly this text follows the program's name, quotes and all.
+    child.setNativeArguments(arguments);
+    child.start();
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), path);
+#endif
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kEchoVariable)) {
+        const QCoreApplication app(argc, argv);
+        const QByteArray path = cmdOfProcess().toUtf8();
+        std::fwrite(path.constData(), 1, size_t(path.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    tst_CommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_commandline.moc"

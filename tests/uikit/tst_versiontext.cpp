@@ -1,5 +1,6 @@
 #include "VersionText.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,6 +15,7 @@ private slots:
     void buildsTheText_data();
     void buildsTheText();
     void programVersionIsTheProjectVersion();
+    void versionResourceOfThePrograms();
 };
 
 void TestVersionText::buildsTheText_data()
@@ -54,6 +56,27 @@ void TestVersionText::programVersionIsTheProjectVersion()
     QCOMPARE(program.revision, std::uint16_t(PORUKANO_PROJECT_VERSION_PATCH));
     QCOMPARE(programVersionText(), VersionText(PORUKANO_PROJECT_VERSION_MAJOR, PORUKANO_PROJECT_VERSION_MINOR,
                                                PORUKANO_PROJECT_VERSION_PATCH));
+}
+
+void TestVersionText::versionResourceOfThePrograms()
+{
+#ifndef Q_OS_WIN
+    QVERIFY(!versionResourceNumbers(QStringLiteral(PORUKANO_EXECUTABLE)));
+    QSKIP("A version resource is part of a Windows program file");
+#else
+    for (const QString &program : {QStringLiteral(PORUKANO_EXECUTABLE), QStringLiteral(PORUKANO_CHECK_EXECUTABLE)}) {
+        const std::optional<VersionNumbers> numbers = versionResourceNumbers(program);
+        QVERIFY2(numbers, qPrintable(program));
+        QCOMPARE(numbers->major, PORUKANO_PROJECT_VERSION_MAJOR);
+        QCOMPARE(numbers->minor, PORUKANO_PROJECT_VERSION_MINOR);
+        QCOMPARE(numbers->revision, PORUKANO_PROJECT_VERSION_PATCH);
+        QCOMPARE(VersionText(*numbers), u"1.03"_s);
+    }
+    // This test program has none, and neither has a file that is not there:
+    // the numbers then come from the build.
+    QVERIFY(!versionResourceNumbers(QCoreApplication::applicationFilePath()));
+    QVERIFY(!versionResourceNumbers(u"C:\\no-such-folder\\porukano.exe"_s));
+#endif
 }
 
 } // namespace porukano
