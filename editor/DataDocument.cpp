@@ -72,6 +72,25 @@ QString keptOrNot(const QString &path)
     return QFileInfo::exists(path) ? u"元のファイルはそのままです。"_s : u"ファイルは作られていません。"_s;
 }
 
+// Why a line cannot be written in an encoding, with the look-alike that
+// can, when there is one.
+void describeUnencodable(const DocumentContent &content, int s, int line, TextEncoding encoding,
+                         DataDocument::Encoded &result)
+{
+    const DocumentSection &section = content.sections[s];
+    const DocumentLine &l = section.lines()[line];
+    const QString character = firstUnencodable(encoding, l.text);
+    const QString where = lineLabel(content, s, section, line, result.where);
+    result.problem = u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s.arg(
+        where, describeEncoding(encoding), character);
+    const QString lookAlike = encodableLookAlike(encoding, l.text);
+    if (lookAlike.isEmpty())
+        return;
+    const bool heading = l.role == LineRole::Title || l.role == LineRole::Suffix;
+    result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
+    result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
+}
+
 } // namespace
 
 DataDocument::DataDocument() = default;
@@ -149,14 +168,14 @@ DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
     // read in.
     const bool original = m_formatFixed && format == m_format;
     const LineEnd fallbackEnd = format.lineEnd == LineEnd::None ? LineEnd::Lf : format.lineEnd;
+    const bool wide = format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE;
     QByteArray out;
-    if (format.byteOrderMark || format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE)
+    if (format.byteOrderMark || wide)
         out += byteOrderMark(format.encoding);
 
     const int n = m_content.sectionCount();
     for (int s = 0; s < n; ++s) {
-        const DocumentSection &section = m_content.sections[s];
-        const QList<DocumentLine> &lines = section.lines();
+        const QList<DocumentLine> &lines = m_content.sections[s].lines();
         for (int i = 0; i < lines.size(); ++i) {
             const DocumentLine &line = lines[i];
             if (original && line.hasRaw) {
@@ -164,26 +183,15 @@ DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
             } else if (const auto bytes = encodeExactly(format.encoding, line.text)) {
                 out += *bytes;
             } else {
-                const QString character = firstUnencodable(format.encoding, line.text);
-                const QString where = lineLabel(m_content, s, section, i, result.where);
-                result.problem =
-                    u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s.arg(
-                        where, describeEncoding(format.encoding), character);
-                const QString lookAlike = encodableLookAlike(format.encoding, line.text);
-                if (!lookAlike.isEmpty()) {
-                    const bool heading = line.role == LineRole::Title || line.role == LineRole::Suffix;
-                    result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
-                    result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
-                }
+                describeUnencodable(m_content, s, i, format.encoding, result);
                 return result;
             }
-            const bool last = s == n - 1 && i == lines.size() - 1;
             // An empty last line without a line end would not be a line at
             // all when the file is read again.
-            if (!last || m_content.endsWithLineEnd || line.text.isEmpty()) {
-                const LineEnd end = original && line.end != LineEnd::None ? line.end : fallbackEnd;
-                out += lineEndBytes(format.encoding, end);
-            }
+            const bool last = s == n - 1 && i == lines.size() - 1;
+            if (last && !m_content.endsWithLineEnd && !line.text.isEmpty())
+                continue;
+            out += lineEndBytes(format.encoding, original && line.end != LineEnd::None ? line.end : fallbackEnd);
         }
     }
     result.ok = true;

@@ -205,10 +205,8 @@ DocumentContent contentFromLines(const QList<SplitLine> &lines, const QList<QByt
         }
         const bool ends = line.role == LineRole::Terminator;
         current.append(std::move(line));
-        if (ends) {
-            content.sections.append(DocumentSection(std::move(current)));
-            current.clear();
-        }
+        if (ends)
+            content.sections.append(DocumentSection(std::exchange(current, {})));
     }
     if (!current.isEmpty())
         content.sections.append(DocumentSection(std::move(current)));

@@ -891,7 +891,7 @@ void DataEditorWindow::ItemEntry_ReturnPressed()
         done();
     else if (m_noticeAction)
         // Taking the offered form empties the box as adding would.
-        m_noticeAction = [this, done, action = m_noticeAction] {
+        m_noticeAction = [done, action = m_noticeAction] {
             action();
             done();
         };
