@@ -189,9 +189,7 @@ void ReelGame::stopModeDeal()
 
 void ReelGame::presetRunOn()
 {
-    // A negative run-on (only a hand-edited setting holds one) would never
-    // count down to zero, and the game would never end.
-    const int runOn = std::max<int>(m_values.stopCount, 0);
+    const int runOn = m_values.runOnTicks();
     for (int r = 0; r < ReelCount; ++r) {
         setStopEnabled(r, true);
         m_countdown[r] = runOn;

@@ -26,8 +26,8 @@ namespace porukano {
 
 namespace {
 
-constexpr int kLowestCount = 0;
-constexpr int kHighestCount = 20;
+constexpr int kLowestCount = SharedValues::LowestStopCount;
+constexpr int kHighestCount = SharedValues::HighestStopCount;
 
 QString notADigitText()
 {

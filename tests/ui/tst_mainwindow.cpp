@@ -91,6 +91,7 @@ private slots:
     void helpCommandsWhileSpinning();
     void closeWritesSettingsOnce();
     void storedSettingsReachTheGame();
+    void runOnBeyondTheDialogsRange();
     void recentFilesMove_data();
     void recentFilesMove();
     void recentFilesWithGap();
@@ -466,6 +467,27 @@ void tst_MainWindow::storedSettingsReachTheGame()
     QCOMPARE(cell(w, 1, 3)->cellText(), u"何をした"_s);
     w.close();
     QCOMPARE(h.store.values.value(u"StopMode"_s), u" 7"_s);
+}
+
+void tst_MainWindow::runOnBeyondTheDialogsRange()
+{
+    // Only a hand edit stores this much; the game takes the dialog's highest
+    // run-on, and the stored value goes back as it was.
+    Harness h;
+    h.store.values.insert(u"StopCount"_s, u" 32767"_s);
+    h.args = {h.writeFile(u"four.dat"_s, fourSections())};
+    MainWindow &w = h.open();
+    w.Start();
+    for (int r = 0; r < ReelGame::ReelCount; ++r)
+        w.game().stopPress(r);
+    for (int tick = 1; tick <= 20; ++tick) {
+        QVERIFY2(w.game().isSpinning(), qPrintable(QString::number(tick)));
+        w.game().tick();
+    }
+    QVERIFY(!w.game().isSpinning());
+    QVERIFY(action(w, u"Menu1_2"_s)->isEnabled());
+    w.close();
+    QCOMPARE(h.store.values.value(u"StopCount"_s), u" 32767"_s);
 }
 
 void tst_MainWindow::recentFilesMove_data()
