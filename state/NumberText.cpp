@@ -16,6 +16,10 @@ std::optional<std::int16_t> parseNumberText(QStringView text)
 {
     // toShort() takes the C locale's form: blanks around the number, an
     // optional sign and ASCII digits, and rejects anything out of range.
+    // Qt reads the number as a C string would, stopping at a zero
+    // character; whatever stands behind one is still part of the text.
+    if (text.contains(QChar(0)))
+        return std::nullopt;
     bool ok = false;
     const short value = text.toShort(&ok, 10);
     if (!ok)

@@ -191,6 +191,8 @@ void tst_SettingsStore::valueOfNumberText_data()
     QTest::newRow("full-width digit") << u"２"_s << false << 0;
     QTest::newRow("above 16 bits") << u" 32768"_s << false << 0;
     QTest::newRow("below 16 bits") << u"-32769"_s << false << 0;
+    QTest::newRow("zero character behind the digits") << u"3\r"_s + QChar(0) << false << 0;
+    QTest::newRow("zero character then digits") << u" 1"_s + QChar(0) + u"9"_s << false << 0;
 }
 
 void tst_SettingsStore::valueOfNumberText()
