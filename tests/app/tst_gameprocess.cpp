@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,8 +63,10 @@ public:
         m_process.start(QStringLiteral(PORUKANO_EXECUTABLE), arguments);
         if (!m_process.waitForStarted())
             return false;
-        // The lock is taken first thing; the window is up soon after.
-        return QTest::qWaitFor([this] { return QFile::exists(lockPath()); }, 10000);
+        // The lock is taken first thing; the window is up soon after. The
+        // lock file is made first and its owner written into it next, so a
+        // copy killed in between would leave a lock nobody can tell stale.
+        return QTest::qWaitFor([this] { return QFileInfo(lockPath()).size() > 0; }, 10000);
     }
 
     QString configDir() const
