@@ -31,8 +31,8 @@ struct Section
     qint64 firstLine = 0; // 1-based line of the file on which it begins
     QString title;
     QString suffix;
-    bool used = true;     // false once a marker line was read
-    QStringList items;    // the item lines, without the terminator
+    bool used = true;  // false once a marker line was read
+    QStringList items; // the item lines, without the terminator
     bool terminated = false;
 };
 

@@ -62,7 +62,8 @@ public:
         if (!text.endsWith(section->suffix))
             fuzz::fail("a row shows an item without its section's suffix", fuzz::visible(text));
         const QString item = text.chopped(section->suffix.size());
-        const bool known = section->items.isEmpty() ? item == SectionTables::noDataText() : section->items.contains(item);
+        const bool known =
+            section->items.isEmpty() ? item == SectionTables::noDataText() : section->items.contains(item);
         if (!known)
             fuzz::fail("a row shows an item that is not in its section", fuzz::visible(text));
     }
@@ -89,14 +90,8 @@ public:
     }
     void showCurrentFile(const QString &) override {}
 
-    bool commandsEnabled() const
-    {
-        return commandEnabled[0] && commandEnabled[1] && commandEnabled[2];
-    }
-    bool commandsDisabled() const
-    {
-        return !commandEnabled[0] && !commandEnabled[1] && !commandEnabled[2];
-    }
+    bool commandsEnabled() const { return commandEnabled[0] && commandEnabled[1] && commandEnabled[2]; }
+    bool commandsDisabled() const { return !commandEnabled[0] && !commandEnabled[1] && !commandEnabled[2]; }
 
     std::array<bool, ReelGame::ReelCount> stopEnabled{};
     std::array<bool, 3> commandEnabled{true, true, true};

@@ -80,8 +80,8 @@ void checkText(const QString &text, std::int16_t defaultValue)
     if (expected != got)
         fuzz::fail("a stored text reads as another number than it holds",
                    u"\"%1\": expected %2, got %3"_s.arg(fuzz::visible(text),
-                                                     expected ? QString::number(*expected) : u"none"_s,
-                                                     got ? QString::number(*got) : u"none"_s));
+                                                        expected ? QString::number(*expected) : u"none"_s,
+                                                        got ? QString::number(*got) : u"none"_s));
     OneValue store(text);
     if (readNumberValue(store, u"StopCount"_s, defaultValue) != expected.value_or(defaultValue))
         fuzz::fail("a setting that holds no number does not give the default", fuzz::visible(text));

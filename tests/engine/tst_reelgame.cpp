@@ -305,10 +305,10 @@ void TestReelGame::stopModeGame_data()
     QTest::newRow("run-on -32768 is none")
         << reels << -32768 << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4} << 5 << QString();
     // Only a hand edit stores more than the dialog allows: the game takes 20.
-    QTest::newRow("run-on 21 is 20")
-        << reels << 21 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26 << QString();
-    QTest::newRow("run-on 32767 is 20")
-        << reels << 32767 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26 << QString();
+    QTest::newRow("run-on 21 is 20") << reels << 21 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26
+                                     << QString();
+    QTest::newRow("run-on 32767 is 20") << reels << 32767 << QList<int>{0, 5, 5, 6} << QList<int>{20, 25, 25, 26} << 26
+                                        << QString();
     // The deal fails at row 3: the bound rows spin, without any run-on.
     QTest::newRow("three sections to deal")
         << u"three-sections.dat"_s << 3 << QList<int>{1, 2, 4, -1} << QList<int>{1, 2, 4, 0} << 5 << u"3"_s;
