@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 using namespace porukano;
 using namespace Qt::Literals::StringLiterals;
@@ -88,7 +89,6 @@ public:
             fuzz::fail("a failure is shown without its message or its reason", text + u" / "_s + detail);
         ++messages;
     }
-    void showCurrentFile(const QString &) override {}
 
     bool commandsEnabled() const { return commandEnabled[0] && commandEnabled[1] && commandEnabled[2]; }
     bool commandsDisabled() const { return !commandEnabled[0] && !commandEnabled[1] && !commandEnabled[2]; }
@@ -108,16 +108,23 @@ private:
     std::array<const reference::Section *, ReelGame::ReelCount> m_sections{};
 };
 
+// One data file, chosen at first or only once Start asks for one.
 class FixedFile final : public DataFileRoutes
 {
 public:
-    explicit FixedFile(QString path) : m_path(std::move(path)) {}
-    QString findFile(QString &path) override { return path == m_path ? m_path : QString(); }
-    QString askDataFile(const QString &, const QString &) override { return m_path; }
-    void oldFileChenge() override {}
+    FixedFile(QString path, bool chosen) : m_path(std::move(path)), m_chosen(chosen) {}
+    std::optional<QString> findCurrentFile() override { return m_chosen ? std::optional(m_path) : std::nullopt; }
+    std::optional<QString> askDataFile(const QString &, DataFileMode) override { return m_path; }
+    void makeCurrent(const QString &path) override
+    {
+        if (path != m_path)
+            fuzz::fail("the game makes another file current than the one chosen");
+        m_chosen = true;
+    }
 
 private:
     QString m_path;
+    bool m_chosen;
 };
 
 class FuzzedRandom final : public RandomSource
@@ -173,11 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const reference::Tables expected = reference::read(reference::decode(bytes).text);
     const QString path = fuzz::scratchFile(bytes);
     CheckingWindow window(expected);
-    FixedFile files(path);
-    ReelGame game(values, window, files, random);
-
     // Sometimes no file is chosen yet, and Start has to ask for one.
-    values.currentFile = events.size() % 2 ? path : QString();
+    FixedFile files(path, events.size() % 2 != 0);
+    ReelGame game(values, window, files, random);
 
     for (std::uint8_t event : events) {
         const int row = event % ReelGame::ReelCount;
