@@ -21,6 +21,18 @@ HistoryEntry game(int n, bool favourite = false)
     return entry;
 }
 
+// Private to the user: nothing for the group or others. Windows keeps no
+// such modes (its files are private by their folder's access list).
+bool isPrivate(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    return permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && (permissions & 0x0077) == 0;
+#else
+    return QFileInfo::exists(path);
+#endif
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -128,7 +140,7 @@ private slots:
         // Private to the user: nothing for the group or others.
         QVERIFY(QFileInfo(path).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 #ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
-        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(isPrivate(path));
 #endif
 
         HistoryStore again(path);
@@ -186,7 +198,7 @@ private slots:
             QCOMPARE(reread.entries()[2], game(4));
         }
 #ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
-        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(isPrivate(path));
 #endif
         QVERIFY(store.clear());
         QVERIFY(HistoryStore(path).entries().isEmpty());
@@ -212,7 +224,7 @@ private slots:
 
         // The rewrite made a file written by someone else private as well.
 #ifndef Q_OS_WIN // Windows keeps access rights in ACLs, not in these bits
-        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(isPrivate(path));
 #endif
         HistoryStore reread(path);
         const QList<HistoryEntry> &entries = reread.entries();
@@ -254,7 +266,9 @@ private slots:
         QCOMPARE(HistoryStore::userPath(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/porukano/history.txt"_s);
 #ifndef Q_OS_WIN // the XDG folders are a Unix convention
+#ifdef Q_OS_UNIX
         QVERIFY(HistoryStore::userPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+#endif
 #endif
     }
 
