@@ -84,11 +84,13 @@ void describeUnencodable(const DocumentContent &content, int s, int line, TextEn
     result.problem = u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s.arg(
         where, describeEncoding(encoding), character);
     const QString lookAlike = encodableLookAlike(encoding, l.text);
-    if (lookAlike.isEmpty())
-        return;
-    const bool heading = l.role == LineRole::Title || l.role == LineRole::Suffix;
-    result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
-    result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
+    if (!lookAlike.isEmpty()) {
+        const bool heading = l.role == LineRole::Title || l.role == LineRole::Suffix;
+        result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
+        result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
+    }
+    if (encoding == TextEncoding::ShiftJis)
+        result.problem += u"名前を付けて保存で UTF-8 を選べば、そのままでも書けます。"_s;
 }
 
 } // namespace
@@ -116,6 +118,7 @@ DataDocument DataDocument::fromTemplate(QByteArrayView bytes)
     document.m_content.endsWithLineEnd = true;
     document.m_format = DataFileFormat::newFileDefault();
     document.m_formatFixed = false;
+    document.m_readFormat.reset();
     return document;
 }
 
@@ -140,6 +143,7 @@ DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &
         commonLineEnd(document.m_content, decoded.encoding == TextEncoding::ShiftJis ? LineEnd::CrLf : LineEnd::Lf);
     document.m_format = format;
     document.m_formatFixed = true;
+    document.m_readFormat = format;
     return document;
 }
 
@@ -166,7 +170,7 @@ DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
     Encoded result;
     // Lines keep their own bytes and line ends only in the form they were
     // read in.
-    const bool original = m_formatFixed && format == m_format;
+    const bool original = m_readFormat && format == *m_readFormat;
     const LineEnd fallbackEnd = format.lineEnd == LineEnd::None ? LineEnd::Lf : format.lineEnd;
     const bool wide = format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE;
     QByteArray out;
@@ -207,7 +211,7 @@ DataDocument::SaveResult DataDocument::save()
 DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested)
 {
     SaveResult result;
-    const DataFileFormat format = m_formatFixed ? m_format : requested;
+    const DataFileFormat format = requested;
     const Encoded encoded = encode(format);
     if (!encoded.ok) {
         result.message = encoded.problem + u"\n保存しませんでした。"_s;

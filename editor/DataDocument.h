@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace porukano {
 
 // A data file as the editor holds it: its content, the file it came from
@@ -40,7 +42,8 @@ public:
     const QString &path() const { return m_path; }
     bool isUntitled() const { return m_path.isEmpty(); }
     // The form the file is written in. A nameless file gets its form when it
-    // is first saved; one read from a file keeps the form it was read in.
+    // is first saved; one read from a file keeps the form it was read in
+    // until it is saved in another.
     const DataFileFormat &format() const { return m_format; }
     bool formatIsFixed() const { return m_formatFixed; }
 
@@ -69,8 +72,9 @@ public:
     // Writes the file atomically where it came from: a failed save leaves
     // the old file as it was.
     SaveResult save();
-    // The same to another file. A file read from disk keeps its form; a
-    // nameless one is written in the form given.
+    // The same to another file, in the form given, which from then on is the
+    // file's form. In the form the file was read in, the lines that did not
+    // change keep their very bytes; in another, every line is written anew.
     SaveResult saveAs(const QString &path, const DataFileFormat &format);
 
 private:
@@ -79,6 +83,9 @@ private:
     QString m_path;
     DataFileFormat m_format = DataFileFormat::newFileDefault();
     bool m_formatFixed = false;
+    // The form of the bytes that lines read from the file keep; nothing for
+    // a file that was never read.
+    std::optional<DataFileFormat> m_readFormat;
     DocumentContent m_content;
 };
 

@@ -642,8 +642,10 @@ bool DataEditorWindow::saveFile()
 bool DataEditorWindow::saveFileAs()
 {
     commitFields();
-    const bool offerFormats = !m_session->document().formatIsFixed();
-    const auto choice = m_context.files->chooseSave(this, suggestedPath(), offerFormats);
+    const DataDocument &document = m_session->document();
+    const std::optional<DataFileFormat> current =
+        document.formatIsFixed() ? std::optional<DataFileFormat>(document.format()) : std::nullopt;
+    const auto choice = m_context.files->chooseSave(this, suggestedPath(), current);
     if (!choice)
         return false;
     const DataDocument::SaveResult result = m_session->saveAs(choice->path, choice->format);

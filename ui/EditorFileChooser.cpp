@@ -9,9 +9,7 @@ namespace porukano {
 
 namespace {
 
-const QString kUtf8Filter = u"データファイル UTF-8・LF (*.DAT *.dat)"_s;
-const QString kLegacyFilter = u"データファイル Shift_JIS・CR LF、古いツール向け (*.DAT *.dat)"_s;
-const QString kSameFilter = u"データファイル (*.DAT *.dat)"_s;
+const QString kPatterns = u" (*.DAT *.dat)"_s;
 
 } // namespace
 
@@ -23,22 +21,41 @@ QStringList startChoiceTexts(const QList<StarterFile> &starters)
     return texts;
 }
 
-std::optional<EditorFileChooser::SaveChoice>
-DialogEditorFileChooser::chooseSave(QWidget *parent, const QString &suggested, bool offerFormats)
+QList<SaveFormatChoice> saveFormatChoices(const std::optional<DataFileFormat> &current)
 {
+    QList<SaveFormatChoice> choices;
+    if (current)
+        choices.append({u"データファイル 今の形式のまま（%1）"_s.arg(describeFormat(*current)) + kPatterns, *current});
+    const DataFileFormat utf8 = DataFileFormat::newFileDefault();
+    const DataFileFormat legacy = DataFileFormat::legacy();
+    if (!current || *current != utf8)
+        choices.append({u"データファイル UTF-8・LF"_s + kPatterns, utf8});
+    if (!current || *current != legacy)
+        choices.append({u"データファイル Shift_JIS・CR LF、古いツール向け"_s + kPatterns, legacy});
+    return choices;
+}
+
+std::optional<EditorFileChooser::SaveChoice>
+DialogEditorFileChooser::chooseSave(QWidget *parent, const QString &suggested,
+                                    const std::optional<DataFileFormat> &current)
+{
+    const QList<SaveFormatChoice> choices = saveFormatChoices(current);
+    QStringList filters;
+    for (const SaveFormatChoice &choice : choices)
+        filters << choice.filter;
     QFileDialog dialog(parent, u"名前を付けて保存"_s);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(offerFormats ? QStringList{kUtf8Filter, kLegacyFilter} : QStringList{kSameFilter});
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(u"DAT"_s);
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    SaveChoice choice;
-    choice.path = dialog.selectedFiles().constFirst();
-    choice.format =
-        dialog.selectedNameFilter() == kLegacyFilter ? DataFileFormat::legacy() : DataFileFormat::newFileDefault();
-    return choice;
+    SaveChoice chosen{dialog.selectedFiles().constFirst(), choices.constFirst().format};
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0)
+        chosen.format = choices[index].format;
+    return chosen;
 }
 
 std::optional<int> DialogEditorFileChooser::chooseStart(QWidget *parent, const QList<StarterFile> &starters)

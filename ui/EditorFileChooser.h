@@ -24,10 +24,11 @@ public:
         QString path;
         DataFileFormat format;
     };
-    // A save dialog starting at suggested. With offerFormats (a file saved
-    // for the first time) the player also picks UTF-8 with LF or Shift_JIS
-    // with CR LF. Nothing on Cancel.
-    virtual std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested, bool offerFormats) = 0;
+    // A save dialog starting at suggested, where the player also picks the
+    // form: the file's own (current, when it has one, offered first), UTF-8
+    // with LF, or Shift_JIS with CR LF. Nothing on Cancel.
+    virtual std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested,
+                                                 const std::optional<DataFileFormat> &current) = 0;
 
     // What a new file starts from: -1 the empty template, else the index of
     // a starter file. Nothing on Cancel.
@@ -38,9 +39,19 @@ public:
 class DialogEditorFileChooser final : public EditorFileChooser
 {
 public:
-    std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested, bool offerFormats) override;
+    std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested,
+                                         const std::optional<DataFileFormat> &current) override;
     std::optional<int> chooseStart(QWidget *parent, const QList<StarterFile> &starters) override;
 };
+
+// The forms a save offers, in order, each with its filter text: the file's
+// own first when it has one, then UTF-8 with LF and Shift_JIS with CR LF.
+struct SaveFormatChoice
+{
+    QString filter;
+    DataFileFormat format;
+};
+QList<SaveFormatChoice> saveFormatChoices(const std::optional<DataFileFormat> &current);
 
 // The texts the new-file choice offers, the empty template first.
 QStringList startChoiceTexts(const QList<StarterFile> &starters);

@@ -107,6 +107,7 @@ private slots:
     void textTheEncodingCannotHold();
     void newFileForms_data();
     void newFileForms();
+    void saveAsAnotherForm();
     void emptyTemplate();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -513,15 +514,53 @@ void TestDataDocument::newFileForms()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
 
-    // From now on the file keeps its form.
-    const QString other = dir.filePath(u"other.DAT"_s);
-    QVERIFY(document
-                .saveAs(other, format == DataFileFormat::legacy() ? DataFileFormat::newFileDefault()
-                                                                  : DataFileFormat::legacy())
-                .ok);
-    QFile copy(other);
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), written);
+    // From now on Save keeps the form.
+    document.setContent(DocumentEdits::setItem(document.content(), 0, 0, u"夜"_s).after);
+    QVERIFY(document.save().ok);
+    QFile again(path);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    const QByteArray resaved = again.readAll();
+    QCOMPARE(decodeDataFile(resaved).encoding, format.encoding);
+    QCOMPARE(resaved.count("\r\n"), format.lineEnd == LineEnd::CrLf ? 6 : 0);
+}
+
+void TestDataDocument::saveAsAnotherForm()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mixed.DAT"_s);
+    const QByteArray original = sjis(u"=いつ\r\n朝\n*****\r\n"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    QCOMPARE(document.format(), DataFileFormat::legacy());
+    const DocumentContent before = document.content();
+    document.setContent(DocumentEdits::insertItems(before, 0, 1, {u"🍣"_s}).after);
+    const DataDocument::SaveResult refused = document.save();
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.message.contains(u"UTF-8 を選べば"_s), qPrintable(refused.message));
+
+    // Another form writes every line anew in it, line ends included.
+    const QString utf8Path = dir.filePath(u"utf8.DAT"_s);
+    QVERIFY(document.saveAs(utf8Path, DataFileFormat::newFileDefault()).ok);
+    QCOMPARE(document.format(), DataFileFormat::newFileDefault());
+    const auto bytesOf = [](const QString &p) {
+        QFile file(p);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(bytesOf(utf8Path), u"=いつ\n朝\n🍣\n*****\n"_s.toUtf8());
+    // Undone back to lines read from the Shift_JIS file, the UTF-8 file
+    // still gets none of their Shift_JIS bytes.
+    document.setContent(before);
+    QVERIFY(document.save().ok);
+    QCOMPARE(bytesOf(utf8Path), u"=いつ\n朝\n*****\n"_s.toUtf8());
+    // And in the form it was read in, the unchanged file is its old self.
+    const QString back = dir.filePath(u"back.DAT"_s);
+    QVERIFY(document.saveAs(back, DataFileFormat::legacy()).ok);
+    QCOMPARE(bytesOf(back), original);
 }
 
 void TestDataDocument::emptyTemplate()

@@ -27,10 +27,11 @@ namespace {
 class ScriptedEditorFiles final : public EditorFileChooser
 {
 public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &suggested, bool offerFormats) override
+    std::optional<SaveChoice> chooseSave(QWidget *, const QString &suggested,
+                                         const std::optional<DataFileFormat> &current) override
     {
         suggestions << suggested;
-        formatOffers << offerFormats;
+        currentForms << current;
         if (saves.isEmpty())
             return std::nullopt;
         return saves.takeFirst();
@@ -42,7 +43,7 @@ public:
     }
     QList<SaveChoice> saves;
     QStringList suggestions;
-    QList<bool> formatOffers;
+    QList<std::optional<DataFileFormat>> currentForms;
     QList<StarterFile> offered;
     std::optional<int> start = -1;
 };
@@ -161,7 +162,8 @@ void TestDataEditor::newFileSavedBecomesCurrentAndPlays()
     const QString path = harness.dir + u"mine.DAT"_s;
     files.saves << EditorFileChooser::SaveChoice{path, DataFileFormat::legacy()};
     QVERIFY(editor->saveFile());
-    QCOMPARE(files.formatOffers, QList<bool>{true});
+    QCOMPARE(files.currentForms.size(), 1);
+    QVERIFY(!files.currentForms[0]); // a new file has no form of its own yet
     QVERIFY(!editor->isWindowModified());
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(decodeDataFile(fileBytes(path)).encoding, TextEncoding::ShiftJis);
@@ -379,6 +381,13 @@ void TestDataEditor::toolsMenuBeforeHelp()
     const qsizetype tools = titles.indexOf(u"ツール(&T)"_s);
     QVERIFY(tools >= 0);
     QCOMPARE(titles.indexOf(u"ヘルプ(&H)"_s), tools + 1);
+    // A file with a form of its own offers it first, and the others once.
+    const QList<SaveFormatChoice> choices = saveFormatChoices(DataFileFormat::legacy());
+    QCOMPARE(choices.size(), 2);
+    QCOMPARE(choices[0].format, DataFileFormat::legacy());
+    QVERIFY(choices[0].filter.contains(u"今の形式のまま（Shift_JIS・CR LF）"_s));
+    QCOMPARE(choices[1].format, DataFileFormat::newFileDefault());
+    QCOMPARE(saveFormatChoices(std::nullopt).size(), 2);
     auto *edit = main.findChild<QAction *>(u"Menu4_1"_s);
     auto *create = main.findChild<QAction *>(u"Menu4_2"_s);
     QCOMPARE(edit->shortcut(), QKeySequence(u"Ctrl+E"_s));
