@@ -13,6 +13,10 @@
 
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
 using porukano::test::RecordingPresenter;
@@ -250,9 +254,26 @@ void tst_GameProcess::lockOfKilledCopyDoesNotBlock()
     QTemporaryDir home;
     GameProcess crashed(home);
     QVERIFY(crashed.start());
+    [[maybe_unused]] const qint64 pid = crashed.process().processId();
     crashed.process().kill();
     QVERIFY(crashed.process().waitForFinished());
     QVERIFY(QFile::exists(crashed.lockPath()));
+#ifdef Q_OS_WIN
+    // QLockFile asks the system whether the lock's owner still runs; Wine
+    // may answer yes for a moment after the process has been reported
+    // finished. The same question is asked here until it answers no.
+    QVERIFY(QTest::qWaitFor(
+        [pid] {
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+            if (!process)
+                return true;
+            DWORD code = 0;
+            const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+            CloseHandle(process);
+            return !running;
+        },
+        10000));
+#endif
 
     SingleInstance next(crashed.lockPath());
     RecordingPresenter messages;
@@ -277,6 +298,11 @@ void tst_GameProcess::optionsNeedNoDisplay()
     QFETCH(QString, output);
     QTemporaryDir home;
     GameProcess game(home);
+#ifdef Q_OS_WIN
+    // The user's one lock, which a killed copy of an earlier case may have
+    // left behind.
+    QFile::remove(game.lockPath());
+#endif
     // A platform that does not exist would end the process at once with an
     // error, were a QApplication made.
     QProcessEnvironment env = game.process().processEnvironment();
