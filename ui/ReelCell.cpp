@@ -3,12 +3,46 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace porukano {
 
 namespace {
-// Below this share of the design size, text gets too small to read across a
-// party table; past it the text is elided instead.
-constexpr qreal kSmallestScale = 0.6;
+
+// The sizes the text may take, as shares of the design size, largest first.
+// Below the last, text gets too small to read across a party table; past it
+// the text is elided instead.
+constexpr std::array kScales{1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6};
+
+// No character that can be seen is narrower than this share of a pixel at the
+// smallest size, so a beginning of (room / share) characters is always wider
+// than the cell: behind it nothing can be seen, and it need not be measured.
+constexpr qsizetype kCharactersPerPixel = 2;
+// Even a cell that is not laid out yet shows no more than this.
+constexpr qsizetype kFewestMeasured = 256;
+
+const QString kEllipsis = u"…"_s;
+
+// The beginning of text, cut at a character boundary.
+QStringView beginning(QStringView text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    return text.first(length);
+}
+
+QFont scaled(const QFont &font, qreal scale)
+{
+    QFont result = font;
+    result.setPointSizeF(font.pointSizeF() * scale);
+    return result;
+}
+
 } // namespace
 
 ReelCell::ReelCell(const QFont &font, QWidget *parent) : QLabel(parent), m_font(font)
@@ -37,17 +71,66 @@ void ReelCell::resizeEvent(QResizeEvent *event)
 
 void ReelCell::fit()
 {
+    m_measured = 0;
     const int room = contentsRect().width() - 2;
-    QFont font = m_font;
-    QFontMetrics metrics(font);
-    for (qreal scale = 1.0; room > 0 && metrics.horizontalAdvance(m_text) > room && scale > kSmallestScale;) {
-        scale -= 0.05;
-        font.setPointSizeF(m_font.pointSizeF() * scale);
-        metrics = QFontMetrics(font);
+    const qsizetype visible = std::max(kFewestMeasured, qsizetype(std::max(room, 0)) * kCharactersPerPixel);
+    const QStringView head = beginning(m_text, visible);
+    // A text longer than what can be seen never fits; it takes the smallest
+    // size at once.
+    const bool cut = head.size() < m_text.size();
+
+    const auto width = [this, &head](const QFont &font) {
+        m_measured += head.size();
+        return QFontMetrics(font).horizontalAdvance(head.toString());
+    };
+    // The largest size at which the text fits, found by halving the range.
+    // A cell that is not laid out yet keeps the design size.
+    std::size_t chosen = room > 0 && cut ? kScales.size() - 1 : 0;
+    if (room > 0 && !cut && width(m_font) > room) {
+        // kScales[low] is too large; kScales[high] fits or is the floor.
+        std::size_t low = 0;
+        std::size_t high = kScales.size() - 1;
+        while (high - low > 1) {
+            const std::size_t middle = (low + high) / 2;
+            if (width(scaled(m_font, kScales[middle])) <= room)
+                high = middle;
+            else
+                low = middle;
+        }
+        chosen = high;
     }
+    const QFont font = chosen == 0 ? m_font : scaled(m_font, kScales[chosen]);
     setFont(font);
-    setText(room > 0 ? metrics.elidedText(m_text, Qt::ElideRight, room) : m_text);
-    setToolTip(text() == m_text ? QString() : Qt::convertFromPlainText(m_text, Qt::WhiteSpaceNormal));
+
+    QString shown = head.toString();
+    if (room > 0) {
+        const QFontMetrics metrics(font);
+        m_measured += shown.size();
+        const QString elided = metrics.elidedText(shown, Qt::ElideRight, room);
+        if (cut && elided == shown) {
+            // Only zero-width characters stood between the beginning and the
+            // border: the cut still has to show.
+            m_measured += shown.size();
+            shown = metrics.elidedText(shown, Qt::ElideRight, std::max(room - metrics.horizontalAdvance(kEllipsis), 0));
+            if (!shown.endsWith(kEllipsis))
+                shown += kEllipsis;
+        } else {
+            shown = elided;
+        }
+    } else if (cut) {
+        shown += kEllipsis;
+    }
+    setText(shown);
+
+    if (shown == m_text) {
+        setToolTip(QString());
+        return;
+    }
+    const QStringView told = beginning(m_text, TooltipCharacters);
+    QString tooltip = told.toString();
+    if (told.size() < m_text.size())
+        tooltip += kEllipsis;
+    setToolTip(Qt::convertFromPlainText(tooltip, Qt::WhiteSpaceNormal));
 }
 
 } // namespace porukano

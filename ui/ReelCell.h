@@ -7,7 +7,9 @@ namespace porukano {
 // A cell of the game's grid: a single-line border and one centred line of
 // plain text. Items come from the player's data file and may be longer than
 // the cell, so the text is shrunk to fit (down to a readable floor) and only
-// then elided, instead of being cut off at the border.
+// then elided, instead of being cut off at the border. The work is bounded
+// whatever the text's length: only the beginning that could ever be seen is
+// measured, and the tooltip shows only the beginning of a very long text.
 class ReelCell final : public QLabel
 {
     Q_OBJECT
@@ -18,6 +20,13 @@ public:
     void setCellText(const QString &text);
     QString cellText() const { return m_text; }
 
+    // The tooltip holds at most this many characters of the text.
+    static constexpr qsizetype TooltipCharacters = 1000;
+
+    // How many characters the last fit handed to the font's measurements, all
+    // measurements together: the cost of a fit, which the tests hold down.
+    qsizetype measuredCharacters() const { return m_measured; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -26,6 +35,7 @@ private:
 
     QFont m_font;
     QString m_text;
+    qsizetype m_measured = 0;
 };
 
 } // namespace porukano

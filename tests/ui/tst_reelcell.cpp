@@ -1,0 +1,105 @@
+#include "ReelCell.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+using namespace porukano;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The item cell's size on a 96 dpi screen: 3855 × 375 twips.
+constexpr QSize kCellSize(257, 25);
+
+QFont cellFont()
+{
+    QFont font;
+    font.setPointSizeF(14.25);
+    return font;
+}
+
+} // namespace
+
+class tst_ReelCell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortTextShowsWhole();
+    void longerTextShrinksFirst();
+    void longItemCostsTheSame_data();
+    void longItemCostsTheSame();
+    void cutShowsEvenBehindZeroWidthCharacters();
+};
+
+void tst_ReelCell::shortTextShowsWhole()
+{
+    ReelCell cell(cellFont());
+    cell.resize(kCellSize);
+    cell.setCellText(u"朝"_s);
+    QCOMPARE(cell.text(), u"朝"_s);
+    QCOMPARE(cell.font().pointSizeF(), 14.25);
+    QVERIFY(cell.toolTip().isEmpty());
+}
+
+void tst_ReelCell::longerTextShrinksFirst()
+{
+    ReelCell cell(cellFont());
+    cell.resize(kCellSize);
+    const int room = cell.contentsRect().width() - 2;
+    // A text a little wider than the cell at the design size.
+    QString text = u"あ"_s;
+    while (QFontMetrics(cellFont()).horizontalAdvance(text) <= room * 1.1)
+        text += u'あ';
+    cell.setCellText(text);
+    QCOMPARE(cell.text(), text);
+    QVERIFY(cell.font().pointSizeF() < 14.25);
+    QVERIFY(cell.font().pointSizeF() >= 14.25 * 0.6);
+    QVERIFY(cell.toolTip().isEmpty());
+    QVERIFY(QFontMetrics(cell.font()).horizontalAdvance(text) <= room);
+}
+
+void tst_ReelCell::longItemCostsTheSame_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::newRow("narrow letters") << QChar(u'i');
+    QTest::newRow("wide letters") << QChar(u'あ');
+    QTest::newRow("blanks") << QChar(u' ');
+}
+
+void tst_ReelCell::longItemCostsTheSame()
+{
+    // A cell measures only the beginning that could ever be seen, so a ten
+    // thousand times longer item costs no more, and its tooltip stays short.
+    QFETCH(QChar, letter);
+    ReelCell cell(cellFont());
+    cell.resize(kCellSize);
+
+    cell.setCellText(QString(1000, letter) + u"1"_s);
+    const qsizetype shortCost = cell.measuredCharacters();
+    QVERIFY(shortCost > 0);
+    cell.setCellText(QString(10'000'000, letter));
+    QCOMPARE(cell.measuredCharacters(), shortCost);
+    // A handful of measurements of what fits into the cell, at most.
+    QVERIFY2(shortCost <= 8 * 2 * kCellSize.width(), qPrintable(QString::number(shortCost)));
+
+    QVERIFY(cell.text().endsWith(u'…'));
+    QVERIFY(cell.text().size() < 1000);
+    QCOMPARE(cell.font().pointSizeF(), 14.25 * 0.6);
+    QVERIFY(!cell.toolTip().isEmpty());
+    // Escaped as HTML, a character takes at most six (&nbsp;).
+    QVERIFY(cell.toolTip().size() < 6 * ReelCell::TooltipCharacters + 100);
+    QCOMPARE(cell.cellText().size(), 10'000'000);
+}
+
+void tst_ReelCell::cutShowsEvenBehindZeroWidthCharacters()
+{
+    ReelCell cell(cellFont());
+    cell.resize(kCellSize);
+    cell.setCellText(u"a"_s + QString(100'000, QChar(0x200B)) + u"b"_s);
+    QVERIFY2(cell.text().endsWith(u'…'), qPrintable(cell.text().right(3)));
+    QVERIFY(cell.text().startsWith(u'a'));
+}
+
+QTEST_MAIN(tst_ReelCell)
+#include "tst_reelcell.moc"
