@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "SettingNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,103 @@ bool replaceFile(const QString &from, const QString &to)
 #endif
 }
 
+// A settings file made beside the one it is to replace, under a name of its
+// own; it is removed on every way out but success.
+struct StagedFile
+{
+    QString path;
+    bool keep = false;
+
+    StagedFile() = default;
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+    ~StagedFile()
+    {
+        if (!keep && !path.isEmpty())
+            QFile::remove(path);
+    }
+
+    // Makes the file, holding bytes, with the permissions of target.
+    bool make(const QString &target, const QByteArray &bytes)
+    {
+        QTemporaryFile staging(target + u".XXXXXX"_s);
+        if (!staging.open())
+            return false;
+        // The name is taken over at once, so that the file goes whatever
+        // fails below.
+        staging.setAutoRemove(false);
+        path = staging.fileName();
+        if (!bytes.isEmpty() && (staging.write(bytes) != bytes.size() || !staging.flush()))
+            return false;
+        const QFileInfo targetInfo(target);
+        if (targetInfo.exists())
+            staging.setPermissions(targetInfo.permissions());
+        // QSettings replaces the file by a rename of its own, which Windows
+        // refuses while a QTemporaryFile still holds it open.
+        staging.close();
+        return true;
+    }
+};
+
+// Sets values in the file through QSettings. The result is the whole content
+// QSettings means the file to hold now, or nothing when it could not write.
+std::optional<QVariantMap> setValues(const QString &path, const QVariantMap &values)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setAtomicSyncRequired(true);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    // A format error only says that the old file held a line spoilt by a
+    // hand edit; the rewritten file drops it. Reading back decides.
+    if (settings.status() == QSettings::AccessError)
+        return std::nullopt;
+    QVariantMap meant;
+    for (const QString &key : settings.allKeys())
+        meant.insert(key, settings.value(key));
+    return meant;
+}
+
+bool isGameValue(const QString &key)
+{
+    return key == SettingNames::oldFile(1) || key == SettingNames::oldFile(2) || key == SettingNames::oldFile(3)
+           || key == SettingNames::stopMode() || key == SettingNames::stopCount();
+}
+
+// What of the meant content read back as meant, or nothing when one of the
+// game's own values did not.
+std::optional<QVariantMap> soundPart(const QVariantMap &meant, const QVariantMap &found)
+{
+    QVariantMap sound;
+    for (auto it = meant.cbegin(); it != meant.cend(); ++it) {
+        const auto back = found.constFind(it.key());
+        if (back != found.cend() && back.value() == it.value())
+            sound.insert(it.key(), it.value());
+        else if (isGameValue(it.key()))
+            return std::nullopt;
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (!meant.contains(it.key()) && isGameValue(it.key()))
+            return std::nullopt;
+    return sound;
+}
+
+// Puts the staged file in the place of target, in a single rename.
+bool replaceWith(StagedFile &staged, const QString &target)
+{
+    // A later read in this process trusts its cached copy of the old file if
+    // the new one has the same size and time; give it a time of its own.
+    const QFileInfo old(target);
+    const QFileInfo made(staged.path);
+    if (old.exists() && old.size() == made.size() && old.lastModified() == made.lastModified()) {
+        QFile file(staged.path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    staged.keep = replaceFile(staged.path, target);
+    return staged.keep;
+}
+
 bool writeIniValue(const QString &path, const QString &name, const QString &value)
 {
     if (path.isEmpty())
@@ -90,65 +189,41 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     // made beside the old one under a name of its own, read back, and only a
     // file that holds exactly what QSettings meant to write replaces the old
     // one, in a single rename. Anything less leaves the old file whole.
-    QString stagingPath;
-    {
-        QTemporaryFile staging(target + u".XXXXXX"_s);
-        if (!staging.open())
+    QByteArray oldBytes;
+    if (targetInfo.exists()) {
+        QFile current(target);
+        if (!current.open(QIODevice::ReadOnly))
             return false;
-        if (targetInfo.exists()) {
-            QFile current(target);
-            if (!current.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray bytes = current.readAll();
-            if (current.error() != QFileDevice::NoError || staging.write(bytes) != bytes.size() || !staging.flush())
-                return false;
-            staging.setPermissions(targetInfo.permissions());
-        }
-        staging.close();
-        // QSettings replaces the file by a rename of its own, which Windows
-        // refuses while a QTemporaryFile still owns it; so the name is taken
-        // over here and the file is removed on every way out but success.
-        staging.setAutoRemove(false);
-        stagingPath = staging.fileName();
-    }
-    struct RemoveUnlessKept
-    {
-        QString path;
-        bool keep = false;
-        ~RemoveUnlessKept()
-        {
-            if (!keep)
-                QFile::remove(path);
-        }
-    } stagingFile{stagingPath};
-
-    QVariantMap expected;
-    {
-        QSettings settings(stagingPath, QSettings::IniFormat);
-        settings.setAtomicSyncRequired(true);
-        settings.setValue(name, value);
-        settings.sync();
-        // A format error only says that the old file held a line spoilt by a
-        // hand edit; the rewritten file drops it. Reading back decides.
-        if (settings.status() == QSettings::AccessError)
+        oldBytes = current.readAll();
+        if (current.error() != QFileDevice::NoError)
             return false;
-        for (const QString &key : settings.allKeys())
-            expected.insert(key, settings.value(key));
     }
-    if (freshContent(stagingPath) != expected)
+    StagedFile staged;
+    if (!staged.make(target, oldBytes))
         return false;
+    const std::optional<QVariantMap> meant = setValues(staged.path, {{name, value}});
+    if (!meant)
+        return false;
+    const std::optional<QVariantMap> found = freshContent(staged.path);
+    if (!found)
+        return false;
+    if (*found == *meant)
+        return replaceWith(staged, target);
 
-    // A later read in this process trusts its cached copy of the old file if
-    // the new one has the same size and time; give it a time of its own.
-    const QFileInfo old(target);
-    const QFileInfo made(stagingPath);
-    if (old.exists() && old.size() == made.size() && old.lastModified() == made.lastModified()) {
-        QFile file(stagingPath);
-        if (file.open(QIODevice::ReadWrite))
-            file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
-    }
-    stagingFile.keep = replaceFile(stagingPath, target);
-    return stagingFile.keep;
+    // Some line of the old file does not survive QSettings' own rewrite: it
+    // reads one way and is written another (a hand edit can leave such a
+    // line), so every later write would fail the same way. Unless one of
+    // the game's own values is touched, the file is made afresh from what
+    // reads back sound, and the line is dropped.
+    const std::optional<QVariantMap> sound = soundPart(*meant, *found);
+    if (!sound)
+        return false;
+    StagedFile fresh;
+    if (!fresh.make(target, {}))
+        return false;
+    if (setValues(fresh.path, *sound) != sound || freshContent(fresh.path) != sound)
+        return false;
+    return replaceWith(fresh, target);
 }
 
 #ifdef Q_OS_WIN

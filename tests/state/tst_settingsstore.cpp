@@ -143,6 +143,9 @@ private slots:
     void failedWriteKeepsOldFileWhole_data();
     void failedWriteKeepsOldFileWhole();
     void spoiltFileIsReplacedOnWrite();
+    void lineThatDoesNotSurviveARewriteIsDropped_data();
+    void lineThatDoesNotSurviveARewriteIsDropped();
+    void gameValueThatDoesNotSurviveARewriteKeepsTheFile();
     void laterReadsSeeEachWrite();
     void linkedFileIsWrittenWhereItLives();
 };
@@ -447,6 +450,55 @@ void tst_SettingsStore::spoiltFileIsReplacedOnWrite()
     QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
     QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 5);
     QVERIFY(!readBytes(path).contains("no equals sign"));
+}
+
+void tst_SettingsStore::lineThatDoesNotSurviveARewriteIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("odd");
+    // QSettings reads each of these one way and writes it another, so the
+    // staged file never reads back as meant.
+    QTest::newRow("zero character and comma") << QByteArray("k=\0,", 5);
+    QTest::newRow("zero character and comma, other group") << QByteArray("[Mine]\nk=\0,", 12);
+}
+
+void tst_SettingsStore::lineThatDoesNotSurviveARewriteIsDropped()
+{
+    QFETCH(QByteArray, odd);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    QVERIFY(
+        writeBytes(path, "[General]\nOldFile1=/home/a/first.DAT\nStopMode=\" 0\"\n" + odd + "\n[Other]\nkept=yes\n"));
+    SettingsStore store = SettingsStore::iniFile(path);
+
+    // The first write and every later one reach the disk.
+    QVERIFY(store.WriteRegValue(u"StopCount"_s, u" 5"_s));
+    QVERIFY(store.WriteRegValue(u"OldFile2"_s, u"/home/a/second.DAT"_s));
+
+    const SettingsStore next = freshCopy(path, dir);
+    QCOMPARE(next.ReadRegValue(u"OldFile1"_s, QString()), u"/home/a/first.DAT"_s);
+    QCOMPARE(next.ReadRegValue(u"OldFile2"_s, QString()), u"/home/a/second.DAT"_s);
+    QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
+    QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 5);
+    // What others keep in the file and reads back sound stays.
+    QCOMPARE(next.ReadRegValue(u"Other/kept"_s, QString()), u"yes"_s);
+    QVERIFY(!readBytes(path).contains('\0'));
+}
+
+void tst_SettingsStore::gameValueThatDoesNotSurviveARewriteKeepsTheFile()
+{
+    // A value of the game's own that cannot be written back as it reads is
+    // not thrown away silently: the old file stays as it is.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"ぷるもなSOFT/GAME.ini"_s);
+    const QByteArray old =
+        QByteArray("[General]\nOldFile1=/home/a/first.DAT\nOldFile2=") + QByteArray("\0,", 2) + "\nStopMode=\" 0\"\n";
+    QVERIFY(writeBytes(path, old));
+    SettingsStore store = SettingsStore::iniFile(path);
+    QVERIFY(!store.WriteRegValue(u"StopCount"_s, u" 5"_s));
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
 }
 
 void tst_SettingsStore::laterReadsSeeEachWrite()
