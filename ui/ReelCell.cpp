@@ -1,5 +1,7 @@
 #include "ReelCell.h"
 
+#include "PlainText.h"
+
 #include <QFontMetrics>
 #include <QTextDocument>
 
@@ -66,22 +68,28 @@ void ReelCell::setCellText(const QString &text)
 void ReelCell::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    fit();
+    // A cell gets its size before it is first shown, and the resize event
+    // only comes with the showing: the text is fitted to that size already.
+    if (contentsRect().width() != m_fittedWidth)
+        fit();
 }
 
 void ReelCell::fit()
 {
     m_measured = 0;
-    const int room = contentsRect().width() - 2;
+    m_fittedWidth = contentsRect().width();
+    const int room = m_fittedWidth - 2;
     const qsizetype visible = std::max(kFewestMeasured, qsizetype(std::max(room, 0)) * kCharactersPerPixel);
-    const QStringView head = beginning(m_text, visible);
+    // Only one line shows, so line breaks and control characters in the
+    // text show as symbols.
+    const QString head = visibleText(beginning(m_text, visible));
     // A text longer than what can be seen never fits; it takes the smallest
     // size at once.
-    const bool cut = head.size() < m_text.size();
+    const bool cut = beginning(m_text, visible).size() < m_text.size();
 
     const auto width = [this, &head](const QFont &font) {
         m_measured += head.size();
-        return QFontMetrics(font).horizontalAdvance(head.toString());
+        return QFontMetrics(font).horizontalAdvance(head);
     };
     // The largest size at which the text fits, found by halving the range.
     // A cell that is not laid out yet keeps the design size.
@@ -102,7 +110,7 @@ void ReelCell::fit()
     const QFont font = chosen == 0 ? m_font : scaled(m_font, kScales[chosen]);
     setFont(font);
 
-    QString shown = head.toString();
+    QString shown = head;
     if (room > 0) {
         const QFontMetrics metrics(font);
         m_measured += shown.size();
@@ -122,13 +130,12 @@ void ReelCell::fit()
     }
     setText(shown);
 
-    if (shown == m_text) {
+    if (!cut && shown == head) {
         setToolTip(QString());
         return;
     }
-    const QStringView told = beginning(m_text, TooltipCharacters);
-    QString tooltip = told.toString();
-    if (told.size() < m_text.size())
+    QString tooltip = visibleText(beginning(m_text, TooltipCharacters));
+    if (TooltipCharacters < m_text.size())
         tooltip += kEllipsis;
     setToolTip(Qt::convertFromPlainText(tooltip, Qt::WhiteSpaceNormal));
 }

@@ -7,7 +7,8 @@ namespace porukano {
 // A cell of the game's grid: a single-line border and one centred line of
 // plain text. Items come from the player's data file and may be longer than
 // the cell, so the text is shrunk to fit (down to a readable floor) and only
-// then elided, instead of being cut off at the border. The work is bounded
+// then elided, instead of being cut off at the border. Line breaks and
+// control characters show as symbols (␉ for a tab). The work is bounded
 // whatever the text's length: only the beginning that could ever be seen is
 // measured, and the tooltip shows only the beginning of a very long text.
 class ReelCell final : public QLabel
@@ -36,6 +37,7 @@ private:
     QFont m_font;
     QString m_text;
     qsizetype m_measured = 0;
+    int m_fittedWidth = -1;
 };
 
 } // namespace porukano

@@ -30,6 +30,8 @@ private slots:
     void longItemCostsTheSame_data();
     void longItemCostsTheSame();
     void cutShowsEvenBehindZeroWidthCharacters();
+    void lineBreaksAndControlsShowAsSymbols_data();
+    void lineBreaksAndControlsShowAsSymbols();
 };
 
 void tst_ReelCell::shortTextShowsWhole()
@@ -99,6 +101,32 @@ void tst_ReelCell::cutShowsEvenBehindZeroWidthCharacters()
     cell.setCellText(u"a"_s + QString(100'000, QChar(0x200B)) + u"b"_s);
     QVERIFY2(cell.text().endsWith(u'…'), qPrintable(cell.text().right(3)));
     QVERIFY(cell.text().startsWith(u'a'));
+}
+
+void tst_ReelCell::lineBreaksAndControlsShowAsSymbols_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("tab") << u"a\tb"_s << u"a␉b"_s;
+    QTest::newRow("line feed") << u"a\nb"_s << u"a␊b"_s;
+    QTest::newRow("line separator") << u"a\u2028b"_s << u"a␤b"_s;
+    QTest::newRow("next line") << u"a\u0085b"_s << u"a␤b"_s;
+    QTest::newRow("paragraph separator") << u"a\u2029b"_s << u"a¶b"_s;
+    QTest::newRow("right-to-left override") << u"a\u202Eb"_s << u"a\uFFFDb"_s;
+    QTest::newRow("escape") << u"\u001B[31m"_s << u"␛[31m"_s;
+}
+
+void tst_ReelCell::lineBreaksAndControlsShowAsSymbols()
+{
+    // A cell shows one line; nothing in the item may break it or turn the
+    // text around.
+    QFETCH(QString, item);
+    QFETCH(QString, shown);
+    ReelCell cell(cellFont());
+    cell.resize(kCellSize);
+    cell.setCellText(item);
+    QCOMPARE(cell.text(), shown);
+    QCOMPARE(cell.cellText(), item);
 }
 
 QTEST_MAIN(tst_ReelCell)
