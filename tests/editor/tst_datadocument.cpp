@@ -513,6 +513,8 @@ void TestDataDocument::newFileForms()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
+    // Windows replaces no file that is still open.
+    file.close();
 
     // From now on Save keeps the form.
     document.setContent(DocumentEdits::setItem(document.content(), 0, 0, u"夜"_s).after);
