@@ -14,7 +14,7 @@ QString sectionName(int section, const QString &title)
     // Followed directly by a particle: a blank after a number, none after 」.
     if (title.isEmpty())
         return u"セクション %1 "_s.arg(section);
-    return u"セクション %1「%2」"_s.arg(section).arg(title);
+    return u"セクション %1「%2」"_s.arg(QString::number(section), title);
 }
 
 QString kindName(QChar first)
@@ -46,8 +46,10 @@ QChar plainKindOf(const QString &text)
 
 QString ReportWarning::message() const
 {
+    // Text from the file goes in with the many-argument arg() only: a later
+    // arg() would take a "%1" in a title or item for its own place.
     const QString where = sectionName(section, title);
-    const QString itemRef = u"%1の項目 %2「%3」"_s.arg(where).arg(item).arg(text);
+    const QString itemRef = u"%1の項目 %2「%3」"_s.arg(where, QString::number(item), text);
     switch (kind) {
     case Kind::NoItems:
         return u"%1には項目がありません。その段には「%2」と出ます。"_s.arg(where, SectionTables::noDataText());
@@ -55,9 +57,7 @@ QString ReportWarning::message() const
         return u"%1にはタイトル行（「=」で始まる行）がありません。その段のタイトルは空になります。"_s.arg(where);
     case Kind::NeverDealt:
         return u"%1から後の [ENABLED] の行のないセクション %2 個は配られません。ゲームが使うのは最初の %3 個だけです。"_s
-            .arg(where)
-            .arg(count)
-            .arg(ReelGame::ReelCount);
+            .arg(where, QString::number(count), QString::number(ReelGame::ReelCount));
     case Kind::BlankedTerminator:
         return u"%1は前後に空白があるので、区切りの行（*****）になりません。"_s.arg(itemRef);
     case Kind::WideTerminator:
@@ -84,8 +84,7 @@ QString ReportWarning::message() const
             .arg(SectionTables::MaxSections);
     case Kind::LineLimit:
         return u"%1は項目が %2 個あり、1 セクションの行数の上限 32767 に達しています。これ以上行を足すと、ファイルを読み込めなくなります。"_s
-            .arg(where)
-            .arg(count);
+            .arg(where, QString::number(count));
     case Kind::MoreItemWarnings:
         return u"ほかに項目についての同じような警告が %1 件あります。"_s.arg(count);
     }

@@ -81,6 +81,7 @@ private slots:
     void warnings();
     void controlCharactersArePrintedVisibly();
     void lookAlikeFirstLettersAreComplete();
+    void placeMarkersInTheFileStayText();
 };
 
 void TestDataFileReport::warnings_data()
@@ -171,6 +172,23 @@ void TestDataFileReport::controlCharactersArePrintedVisibly()
     QVERIFY2(text.contains(u"「␛[31m赤」"_s), qPrintable(text));
     // The JSON form keeps the text exactly; its writer escapes what it must.
     QCOMPARE(reportJson(report)[u"sections"_s][0][u"title"_s].toString(), u"\x1b[31m赤"_s);
+}
+
+// A title or item holding "%1".."%3" is quoted as it is, never filled in.
+void TestDataFileReport::placeMarkersInTheFileStayText()
+{
+    const QByteArray bytes =
+        u"=%2 %3 t\n =x%1\n*****\n=b\nx\n*****\n=c\nx\n*****\n=d\nx\n*****\n=%1予備\nz\n"_s.toUtf8();
+    const DataFileReport report = DataFileReport::inspectBytes(bytes, u"places.dat"_s);
+    QVERIFY(report.load().ok);
+    QStringList messages;
+    for (const ReportWarning &w : report.warnings())
+        messages << w.message();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].startsWith(u"セクション 5「%1予備」から後の"_s), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(u"セクション 1 個は"_s) && messages[0].contains(u"最初の 4 個"_s),
+             qPrintable(messages[0]));
+    QVERIFY2(messages[1].startsWith(u"セクション 1「%2 %3 t」の項目 1「 =x%1」は"_s), qPrintable(messages[1]));
 }
 
 // The loader passes over every item whose first letter that is no blank is
