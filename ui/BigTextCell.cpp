@@ -57,18 +57,18 @@ int largestFitting(const QString &text, const QFont &font, const QSize &box, boo
 
 } // namespace
 
-TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize)
+TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize, bool mayWrap)
 {
     TextFit fit;
     if (box.isEmpty())
         return fit;
     const int oneLine = largestFitting(text, font, box, false, largestPixelSize);
-    const int twoLines = largestFitting(text, font, box, true, largestPixelSize);
-    fit.wrapped = oneLine == 0 || (twoLines > 0 && oneLine < twoLines * kOneLineShare);
+    const int twoLines = mayWrap ? largestFitting(text, font, box, true, largestPixelSize) : 0;
+    fit.wrapped = mayWrap && (oneLine == 0 || (twoLines > 0 && oneLine < twoLines * kOneLineShare));
     fit.pixelSize = fit.wrapped ? twoLines : oneLine;
     if (fit.pixelSize == 0) {
-        // Not even the smallest size fits on two lines: wrap wherever needed
-        // at the smallest size; a box this small shows no game anyway.
+        // Not even the smallest size fits: a box this small shows no game
+        // anyway, and the text is set at the smallest size.
         fit.pixelSize = kSmallestPixelSize;
     }
     fit.bounds = boundsAt(text, sized(font, fit.pixelSize), box, fit.wrapped);
@@ -100,6 +100,12 @@ void BigTextCell::setBackground(const QColor &color)
     update();
 }
 
+void BigTextCell::setSingleLine(bool single)
+{
+    m_singleLine = single;
+    refit();
+}
+
 void BigTextCell::setLargestShare(qreal share)
 {
     m_largestShare = share;
@@ -122,7 +128,7 @@ void BigTextCell::resizeEvent(QResizeEvent *event)
 void BigTextCell::refit()
 {
     const QRect box = textRect();
-    m_fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare));
+    m_fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare), !m_singleLine);
     m_fit.bounds.translate(box.topLeft());
     update();
 }

@@ -19,7 +19,7 @@ struct TextFit
     QRect bounds;
 };
 
-TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize);
+TextFit fitText(const QString &text, const QFont &font, const QSize &box, int largestPixelSize, bool mayWrap = true);
 
 // A cell of the presentation view: one plain text drawn as large as its cell
 // allows, never clipped.
@@ -36,6 +36,8 @@ public:
     void setBackground(const QColor &color);
     // Caps the text at this share of the cell's height.
     void setLargestShare(qreal share);
+    // Keeps the text on one line, however small that makes it.
+    void setSingleLine(bool single);
 
     const TextFit &fit() const { return m_fit; }
     QRect textRect() const;
@@ -51,6 +53,7 @@ private:
     QColor m_textColor;
     QColor m_background;
     qreal m_largestShare = 0.6;
+    bool m_singleLine = false;
     TextFit m_fit;
 };
 

@@ -83,6 +83,7 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
     m_sentence->setTextColor(kSentenceText);
     m_sentence->setBackground(kBackground);
     m_sentence->setLargestShare(0.6);
+    m_sentence->setSingleLine(true);
     m_sentence->setVisible(false);
     grid->addWidget(m_sentence, RowCount, 0);
     grid->setRowStretch(RowCount, 7);

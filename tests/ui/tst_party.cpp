@@ -653,7 +653,9 @@ void tst_Party::presentationFits()
     // Short items stay on one line, large.
     QVERIFY(!view.itemCell(2)->fit().wrapped);
     QVERIFY(view.itemCell(2)->fit().pixelSize >= view.itemCell(2)->height() / 2);
+    // The finished sentence stays one line.
     const TextFit &sentence = view.sentenceCell()->fit();
+    QVERIFY(!sentence.wrapped);
     QVERIFY(view.sentenceCell()->rect().contains(sentence.bounds));
 }
 
