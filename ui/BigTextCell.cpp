@@ -8,6 +8,10 @@ namespace porukano {
 namespace {
 
 constexpr int kSmallestPixelSize = 8;
+// A data file may hold an item of any length. No one reads more than this
+// from across a room, and measuring it all at every size would stall the
+// view; the rest is cut off with an ellipsis.
+constexpr qsizetype kLongestShown = 200;
 constexpr int kMostLines = 2;
 // One line is kept as long as it is at least this share of the wrapped size.
 constexpr qreal kOneLineShare = 0.75;
@@ -82,9 +86,10 @@ BigTextCell::BigTextCell(QWidget *parent) : QWidget(parent), m_textColor(Qt::whi
 
 void BigTextCell::setText(const QString &text)
 {
-    if (text == m_text)
+    QString shown = text.size() > kLongestShown ? text.first(kLongestShown) + u'…' : text;
+    if (shown == m_text)
         return;
-    m_text = text;
+    m_text = std::move(shown);
     refit();
 }
 

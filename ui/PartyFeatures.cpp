@@ -244,6 +244,9 @@ void PartyFeatures::startReturned()
         return;
     m_spinning = true;
     m_finished = false;
+    // The recent-file items stay usable while the rows spin; the game was
+    // dealt from the file current now.
+    m_gameFile = m_currentFile ? m_currentFile() : QString();
     m_frozen.fill(false);
     for (int r = 0; r < kRows; ++r)
         m_frozen[r] = m_game.boundSection(r) == 0;
@@ -275,6 +278,8 @@ void PartyFeatures::rowFrozen(int row)
 
 void PartyFeatures::gameFinished()
 {
+    // An instant game ends inside the Start command, on the file just read.
+    const QString dataFile = m_spinning ? m_gameFile : (m_currentFile ? m_currentFile() : QString());
     m_spinning = false;
     m_finished = true;
     m_frozen.fill(true);
@@ -289,7 +294,7 @@ void PartyFeatures::gameFinished()
     if (m_historyModel) {
         HistoryEntry entry;
         entry.time = QDateTime::currentDateTime();
-        entry.dataFile = m_currentFile ? m_currentFile() : QString();
+        entry.dataFile = dataFile;
         entry.items = asList(m_items);
         m_historyModel->addGame(entry);
     }

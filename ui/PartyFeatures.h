@@ -149,6 +149,7 @@ private:
     std::array<bool, 4> m_frozen{};
     bool m_spinning = false;
     bool m_finished = false;
+    QString m_gameFile;
     QPointer<QWidget> m_focusBeforeGame;
 
     bool m_soundOn = true;

@@ -59,7 +59,10 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
         item->setLargestShare(0.6);
         m_items[r] = item;
 
-        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
+        // The caption has no access key: Alt+1 to Alt+4 are shortcuts of the
+        // view below, which stop the row at once (a button's own access key
+        // would wait for its pressed look to pass).
+        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(%1)"_s.arg(r + 1), row);
         stop->setObjectName(u"BigStop_%1"_s.arg(r));
         stop->setAutoDefault(false);
         stop->setEnabled(false);
@@ -76,6 +79,11 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
     }
     for (int r = 1; r < RowCount; ++r)
         setTabOrder(m_stops[r - 1], m_stops[r]);
+    for (int r = 0; r < RowCount; ++r) {
+        auto *key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + r)), this);
+        key->setObjectName(u"BigStopKey_%1"_s.arg(r));
+        connect(key, &QShortcut::activated, this, [this, r] { pressStop(r); });
+    }
 
     m_sentence = new BigTextCell(this);
     m_sentence->setObjectName(u"BigSentence"_s);
@@ -92,7 +100,7 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
     m_enter = new QShortcut(this);
     m_enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     m_enter->setEnabled(false);
-    connect(m_enter, &QShortcut::activated, this, [this] { m_stops[0]->animateClick(); });
+    connect(m_enter, &QShortcut::activated, this, [this] { pressStop(0); });
 
     rescale();
 }
@@ -116,6 +124,12 @@ void PresentationView::setStopEnabled(int row, bool enabled)
     m_stops[row]->setEnabled(enabled);
     if (row == 0)
         m_enter->setEnabled(enabled);
+}
+
+void PresentationView::pressStop(int row)
+{
+    if (m_stops[row]->isEnabled())
+        emit stopClicked(row);
 }
 
 void PresentationView::setSentence(const QString &text)

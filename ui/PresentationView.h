@@ -48,6 +48,8 @@ protected:
 
 private:
     void rescale();
+    // A Stop key: the row stops now, as a click would.
+    void pressStop(int row);
 
     std::array<QWidget *, RowCount> m_rows{};
     std::array<BigTextCell *, RowCount> m_titles{};

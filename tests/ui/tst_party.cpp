@@ -162,6 +162,7 @@ private slots:
     void presentationView();
     void presentationFits_data();
     void presentationFits();
+    void hugeItemIsCutShort();
     void bigTextIsNeverClipped_data();
     void bigTextIsNeverClipped();
 };
@@ -282,14 +283,21 @@ void tst_Party::historyRecordsEveryFinishedGame()
     QCOMPARE(reread.entries()[1].dataFile, p.h.args.constFirst());
     QVERIFY(qAbs(reread.entries()[1].time.secsTo(QDateTime::currentDateTime())) < 60);
 
-    // A stop-mode game counts once, when it ends.
-    p.setStopMode(1);
+    // A stop-mode game counts once, when it ends, under the file it was
+    // dealt from, even when another file was chosen while the rows spun.
     Party q;
+    const QString other = q.h.writeFile(u"other.dat"_s, fourSections());
     MainWindow &w2 = q.open();
     w2.Start();
+    QVERIFY(w2.game().isSpinning());
+    w2.FileLoad(other);
+    QCOMPARE(w2.selection().currentFile(), other);
     QCOMPARE(q.history->entries().size(), 0);
-    q.playStopGame();
+    for (int r = 0; r < 4; ++r)
+        q.stop(r)->click();
+    QTRY_VERIFY(!w2.game().isSpinning());
     QCOMPARE(q.history->entries().size(), 1);
+    QCOMPARE(q.history->entries()[0].dataFile, q.h.args.constFirst());
 }
 
 void tst_Party::historyWindowCommands()
@@ -585,12 +593,15 @@ void tst_Party::presentationView()
     QTest::keyClick(view, Qt::Key_F2);
     QVERIFY(w.game().isSpinning());
     QCOMPARE(QApplication::focusWidget(), view->stopButton(0));
+    // Alt+1 stops the row at once, not after a button's pressed look.
     QTest::keyClick(view, Qt::Key_1, Qt::AltModifier);
-    QTRY_VERIFY(!p.stop(0)->isEnabled());
+    QVERIFY(!p.stop(0)->isEnabled());
     QVERIFY(!view->stopButton(0)->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_VERIFY(!p.stop(1)->isEnabled());
     QTest::keyClick(view, Qt::Key_3, Qt::AltModifier);
+    QVERIFY(!p.stop(2)->isEnabled());
+    QTest::keyClick(view, Qt::Key_3, Qt::AltModifier); // a stopped row stays stopped
     QTest::keyClick(view, Qt::Key_4, Qt::AltModifier);
     QTRY_VERIFY(!w.game().isSpinning());
     QVERIFY(view->sentenceCell()->isVisible());
@@ -657,6 +668,19 @@ void tst_Party::presentationFits()
     const TextFit &sentence = view.sentenceCell()->fit();
     QVERIFY(!sentence.wrapped);
     QVERIFY(view.sentenceCell()->rect().contains(sentence.bounds));
+}
+
+void tst_Party::hugeItemIsCutShort()
+{
+    // A data file may hold an item of a megabyte; the view shows its start.
+    BigTextCell cell;
+    cell.resize(1200, 200);
+    const QString huge = QString(u"長い"_s).repeated(500000);
+    cell.setText(huge);
+    QCOMPARE(cell.text().size(), 201);
+    QVERIFY(cell.text().endsWith(u'…'));
+    QVERIFY(huge.startsWith(cell.text().chopped(1)));
+    QVERIFY(cell.rect().contains(cell.fit().bounds));
 }
 
 void tst_Party::bigTextIsNeverClipped_data()
