@@ -20,7 +20,6 @@ struct Keyword
 {
     QString name;
     QString ref;
-    friend bool operator==(const Keyword &, const Keyword &) = default;
 };
 
 QList<Keyword> projectKeywords(const QString &path)
