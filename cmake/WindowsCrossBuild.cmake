@@ -19,6 +19,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
     OUTPUT_VARIABLE porukano_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(porukano_mingw_runtime_dir ${porukano_libgcc} DIRECTORY)
 find_program(PORUKANO_MINGW_OBJDUMP ${PORUKANO_MINGW_TRIPLE}-objdump REQUIRED)
+find_program(PORUKANO_MINGW_STRIP ${PORUKANO_MINGW_TRIPLE}-strip REQUIRED)
 get_target_property(porukano_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(porukano_qt_bin_dir ${porukano_qt_core_dll} DIRECTORY)
 get_filename_component(porukano_qt_prefix ${porukano_qt_bin_dir} DIRECTORY)
@@ -36,6 +37,7 @@ add_custom_target(windows_deploy ALL
         "-DDLL_DIRS=${porukano_qt_bin_dir}|${porukano_mingw_runtime_dir}|/usr/${PORUKANO_MINGW_TRIPLE}/lib"
         -DTRANSLATIONS=${QT_HOST_PATH}/share/qt6/translations
         -DOBJDUMP=${PORUKANO_MINGW_OBJDUMP}
+        -DSTRIP=${PORUKANO_MINGW_STRIP}
         -P ${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake
     DEPENDS porukano porukano-check porukano_html_help
     COMMENT "Laying out ${PORUKANO_DEPLOY_DIR} and its zip"

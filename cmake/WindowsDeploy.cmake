@@ -4,7 +4,7 @@
 #   cmake -DOUTPUT=<folder> -DZIP=<file.zip> -DPROGRAMS=<exe|...>
 #         -DHELP=<html help folder> -DDATA=<file|...> -DQT_PREFIX=<cross Qt>
 #         -DDLL_DIRS=<dir|...> -DTRANSLATIONS=<dir> -DOBJDUMP=<objdump>
-#         -P WindowsDeploy.cmake
+#         [-DSTRIP=<strip>] -P WindowsDeploy.cmake
 #
 # Lists are separated by "|", which survives the shell and CMake's own
 # list rules.
@@ -89,6 +89,18 @@ endforeach()
 foreach(dll IN LISTS deployed_dlls)
     file(COPY ${dll} DESTINATION ${OUTPUT})
 endforeach()
+
+# The players' copy carries no debugging information: the build folder
+# keeps it for the developer.
+if(STRIP)
+    file(GLOB_RECURSE binaries ${OUTPUT}/*.exe ${OUTPUT}/*.dll)
+    foreach(binary IN LISTS binaries)
+        execute_process(COMMAND ${STRIP} --strip-debug ${binary} RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "WindowsDeploy.cmake: ${STRIP} cannot strip ${binary}")
+        endif()
+    endforeach()
+endif()
 
 # Qt's own messages (dialog buttons, the file dialog) in Japanese.
 file(MAKE_DIRECTORY ${OUTPUT}/translations)
