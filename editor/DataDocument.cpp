@@ -33,7 +33,7 @@ LineEnd commonLineEnd(const DocumentContent &content, LineEnd fallback)
 QString quoted(const QString &text)
 {
     constexpr int shown = 30;
-    return u"「%1」"_s.arg(text.size() > shown ? text.left(shown) + u"…"_s : text);
+    return u"「%1」"_s.arg(isolated(text.size() > shown ? text.left(shown) + u"…"_s : text));
 }
 
 // How a message names a line of section s.
@@ -47,7 +47,7 @@ QString lineLabel(const DocumentContent &content, int s, const DocumentSection &
         for (int k = 0; k < section.itemCount(); ++k) {
             if (section.itemLine(k) == line) {
                 where.item = k;
-                return u"%1の項目 %2%3"_s.arg(in).arg(k + 1).arg(quoted(l.text));
+                return u"%1の項目 %2%3"_s.arg(in, QString::number(k + 1), quoted(l.text));
             }
         }
         break;
@@ -57,7 +57,7 @@ QString lineLabel(const DocumentContent &content, int s, const DocumentSection &
                 where.comment = c;
         return u"%1のコメント%2"_s.arg(in, quoted(l.text));
     case LineRole::Title:
-        return u"セクション %1 のタイトル%2"_s.arg(s + 1).arg(quoted(l.text.sliced(1)));
+        return u"セクション %1 のタイトル%2"_s.arg(QString::number(s + 1), quoted(l.text.sliced(1)));
     case LineRole::Suffix:
         return u"%1の接尾語%2"_s.arg(in, quoted(l.text.sliced(1)));
     case LineRole::Marker:
@@ -271,14 +271,13 @@ QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
         if (tables.isDealt(t) == section.isMarked())
             return u"%1の「使わない」の印が変わります。"_s.arg(in);
         if (tables.itemCount(t) != section.itemCount()) {
-            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in)
-                .arg(section.itemCount())
-                .arg(tables.itemCount(t));
+            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in, QString::number(section.itemCount()),
+                                                                       QString::number(tables.itemCount(t)));
         }
         for (int k = 0; k < section.itemCount(); ++k) {
             if (tables.itemText(t, k + 1) != section.item(k)) {
-                return u"%1の項目 %2%3が%4になります。"_s.arg(in).arg(k + 1).arg(quoted(section.item(k)),
-                                                                                 quoted(tables.itemText(t, k + 1)));
+                return u"%1の項目 %2%3が%4になります。"_s.arg(in, QString::number(k + 1), quoted(section.item(k)),
+                                                              quoted(tables.itemText(t, k + 1)));
             }
         }
     }

@@ -234,7 +234,12 @@ QString sectionLabel(const DocumentContent &content, int s)
     const QString title = s >= 0 && s < content.sectionCount() ? content.sections[s].title() : QString();
     if (title.isEmpty())
         return u"セクション %1"_s.arg(s + 1);
-    return u"セクション %1「%2」"_s.arg(s + 1).arg(title);
+    return u"セクション %1「%2」"_s.arg(QString::number(s + 1), isolated(title));
+}
+
+QString isolated(const QString &text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
 }
 
 } // namespace porukano

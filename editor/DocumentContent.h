@@ -125,4 +125,9 @@ void normalizeSections(DocumentContent &content);
 // "セクション 3「どこで」" or "セクション 3", as messages name a section (0-based s).
 QString sectionLabel(const DocumentContent &content, int s);
 
+// Text from the file set into one of the program's own sentences, in a
+// bidirectional isolate: a direction control in it (U+202E, say) then turns
+// only the file's text around, never the words of the program around it.
+QString isolated(const QString &text);
+
 } // namespace porukano

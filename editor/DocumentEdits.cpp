@@ -107,7 +107,7 @@ int lineForHeading(const DocumentSection &section)
 QString itemLabel(const QString &text)
 {
     constexpr int shown = 20;
-    return text.size() > shown ? text.left(shown) + u"…"_s : text;
+    return isolated(text.size() > shown ? text.left(shown) + u"…"_s : text);
 }
 
 // Puts the section's item lines into the order given (a permutation of

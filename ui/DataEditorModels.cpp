@@ -1,5 +1,7 @@
 #include "DataEditorModels.h"
 
+#include <QTextDocument>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -33,9 +35,10 @@ QVariant SectionListModel::data(const QModelIndex &index, int role) const
         use = u"使わない"_s;
     else
         use = u"配られない"_s;
-    const QString text = u"%1. %2（%3 項目）— %4"_s.arg(s + 1).arg(title).arg(section.itemCount()).arg(use);
+    const QString text = u"%1. %2（%3 項目）— %4"_s.arg(QString::number(s + 1), isolated(title),
+                                                        QString::number(section.itemCount()), use);
     // A tooltip is rich text when it looks like it; the title is the file's.
-    return role == Qt::ToolTipRole ? QVariant(text.toHtmlEscaped()) : QVariant(text);
+    return role == Qt::ToolTipRole ? QVariant(Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap)) : QVariant(text);
 }
 
 void SectionListModel::setDeal(const QList<int> &deal)

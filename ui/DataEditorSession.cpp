@@ -1,5 +1,7 @@
 #include "DataEditorSession.h"
 
+#include "PlainText.h"
+
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -10,8 +12,10 @@ namespace porukano {
 class DataEditorSession::EditCommand final : public QUndoCommand
 {
 public:
+    // The label quotes the file's text, and the undo menu items show it: an
+    // "&" in it is no access key.
     EditCommand(DataEditorSession &session, const DocumentEdit &edit)
-        : QUndoCommand(edit.label)
+        : QUndoCommand(literalMenuText(edit.label))
         , m_session(session)
         , m_before(session.content())
         , m_after(edit.after)

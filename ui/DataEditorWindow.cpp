@@ -522,8 +522,10 @@ QString DataEditorWindow::dealText() const
     QStringList lines;
     for (int r = 0; r < m_report->deal().size(); ++r) {
         const int s = m_report->deal()[r];
-        const QString title = t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(t.rowTitle(s));
-        lines << u"%1 段目 ← セクション %2%3 %4 項目"_s.arg(r + 1).arg(s).arg(title).arg(t.itemCount(s));
+        const QString title =
+            t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(isolated(t.rowTitle(s)));
+        lines << u"%1 段目 ← セクション %2%3 %4 項目"_s.arg(QString::number(r + 1), QString::number(s), title,
+                                                            QString::number(t.itemCount(s)));
     }
     return lines.join(u'\n');
 }
@@ -552,7 +554,8 @@ void DataEditorWindow::showNotice(const QString &text, const QString &safeForm, 
     m_noticeLabel->setText(text);
     m_noticeAction = std::move(fix);
     m_noticeFix->setVisible(bool(m_noticeAction));
-    m_noticeFix->setText(u"「%1」にする"_s.arg(safeForm));
+    // The safe form is the player's text: an "&" in it is no access key.
+    m_noticeFix->setText(literalMenuText(u"「%1」にする"_s.arg(isolated(safeForm))));
     m_notice->show();
 }
 
@@ -849,10 +852,10 @@ QString DataEditorWindow::trySentence()
     for (int s : m_report->deal()) {
         const QString item = drawFromSection(t, s, *m_context.random);
         items << item;
-        rows << u"%1: %2"_s.arg(t.rowTitle(s), item);
+        rows << u"%1: %2"_s.arg(isolated(t.rowTitle(s)), isolated(item));
     }
     m_lastSentence = sentenceText(items);
-    m_sentenceLabel->setText(rows.join(u'\n') + u"\n→ "_s + m_lastSentence);
+    m_sentenceLabel->setText(rows.join(u'\n') + u"\n→ "_s + isolated(m_lastSentence));
     return m_lastSentence;
 }
 

@@ -76,6 +76,14 @@ QStringList shown(const DocumentContent &content)
     return out;
 }
 
+// A message with the isolates around the file's text taken out.
+QString plain(QString message)
+{
+    message.remove(QChar(0x2068));
+    message.remove(QChar(0x2069));
+    return message;
+}
+
 QList<QByteArray> byteLines(const QByteArray &bytes)
 {
     return bytes.split('\n');
@@ -115,6 +123,7 @@ private slots:
     void limits();
     void undoRestoresEveryKindOfEdit_data();
     void undoRestoresEveryKindOfEdit();
+    void fileTextInMessages();
     void sortAndDuplicates();
 };
 
@@ -423,7 +432,7 @@ void TestDataDocument::pastedLines()
     const DocumentContent content = DataDocument::fromBytes("=t\n*****\n").content();
     const DocumentEdit refused = DocumentEdits::insertItems(content, 0, 0, {u"朝"_s, u"=夜"_s});
     QVERIFY(!refused.ok);
-    QVERIFY(refused.problem.startsWith(u"2 行目の「=夜」"_s));
+    QVERIFY(plain(refused.problem).startsWith(u"2 行目の「=夜」"_s));
 }
 
 void TestDataDocument::textTheEncodingCannotHold_data()
@@ -461,8 +470,10 @@ void TestDataDocument::textTheEncodingCannotHold()
 
     const DataDocument::SaveResult saved = document.save();
     QVERIFY(!saved.ok);
-    QVERIFY2(saved.message.contains(u"セクション 2「どこで」の項目 2「%1」"_s.arg(item)), qPrintable(saved.message));
-    QVERIFY2(saved.message.contains(u"Shift_JIS で書けない文字「%1」"_s.arg(character)), qPrintable(saved.message));
+    QVERIFY2(plain(saved.message).contains(u"セクション 2「どこで」の項目 2「%1」"_s.arg(item)),
+             qPrintable(saved.message));
+    QVERIFY2(plain(saved.message).contains(u"Shift_JIS で書けない文字「%1」"_s.arg(character)),
+             qPrintable(saved.message));
     QCOMPARE(saved.where.section, 1);
     QCOMPARE(saved.where.item, 1);
     QCOMPARE(document.encode().safeForm, safeForm);
@@ -635,7 +646,7 @@ void TestDataDocument::readBackCatchesADifference()
     document.setContent(DocumentEdits::removeItems(document.content(), 0, {1}).after);
     const QByteArray bytes = document.encode().bytes;
     QCOMPARE(bytes, QByteArray("=t\r\n\xC3\xA9\r\n*****\r\n"));
-    QVERIFY(readBackDifference(document.content(), bytes).contains(u"「ﾃｩ」が「é」になります"_s));
+    QVERIFY(plain(readBackDifference(document.content(), bytes)).contains(u"「ﾃｩ」が「é」になります"_s));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"x.DAT"_s);
@@ -725,6 +736,20 @@ void TestDataDocument::undoRestoresEveryKindOfEdit()
     document.setContent(result.after);
     QCOMPARE(document.encode().bytes, edited);
     QCOMPARE(loaded(edited), shown(result.after));
+}
+
+void TestDataDocument::fileTextInMessages()
+{
+    // A title that looks like a placeholder stays what it is, and a
+    // direction control in the file's text is shut in with it.
+    const DataDocument document = DataDocument::fromTemplate(u"=%2 %3\u202E\nx\n*****\n"_s.toUtf8());
+    const DataDocument::Encoded encoded = document.encode(DataFileFormat::legacy());
+    QVERIFY(!encoded.ok);
+    QVERIFY2(encoded.problem.startsWith(u"セクション 1 のタイトル「\u2068%2 %3\u202E\u2069」には"_s),
+             qPrintable(encoded.problem));
+    QCOMPARE(sectionLabel(document.content(), 0), u"セクション 1「\u2068%2 %3\u202E\u2069」"_s);
+    const DocumentEdit removed = DocumentEdits::removeItems(document.content(), 0, {0});
+    QCOMPARE(removed.label, u"項目「\u2068x\u2069」の削除"_s);
 }
 
 void TestDataDocument::sortAndDuplicates()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +230,11 @@ void TestDataEditor::refusedItemOffersSafeForm()
     QVERIFY(window.noticeText().contains(u"区切り"_s));
     QVERIFY(window.acceptNotice());
     QCOMPARE(window.session().content().sections[0].items(), QStringList{u"＊＊＊＊＊"_s});
+    // The player's "&" is no access key, on the button or in the undo menu.
+    QVERIFY(!window.addItems({u"=a&b"_s}));
+    QVERIFY(window.findChild<QPushButton *>(u"NoticeFix"_s)->text().contains(u"a&&b"_s));
+    QVERIFY(window.acceptNotice());
+    QVERIFY(window.findChild<QAction *>(u"UndoAction"_s)->text().contains(u"a&&b"_s));
     // An empty item has no safe form: nothing to accept.
     QVERIFY(!list->model()->setData(list->model()->index(0, 0), QString()));
     QVERIFY(!window.acceptNotice());
@@ -316,7 +322,7 @@ void TestDataEditor::liveReportFollowsEdits()
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     // The checker's own words: the empty rows show the no-data text.
     QVERIFY(window.warningTexts().join(u'\n').contains(u"項目がありません"_s));
-    QVERIFY(window.dealText().startsWith(u"1 段目 ← セクション 1「いつ」"_s));
+    QVERIFY(window.dealText().startsWith(u"1 段目 ← セクション 1「\u2068いつ\u2069」"_s));
 
     window.selectSection(0);
     window.setMarked(true);
