@@ -2,6 +2,8 @@
 
 #include "DataFileFilters.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 
 namespace porukano {
@@ -22,6 +24,16 @@ QString FileDialogChooser::choose(const QString &title, bool save)
         // list; the descriptions already name the extension.
         m_dialog->setOption(QFileDialog::HideNameFilterDetails);
         m_dialog->setNameFilters(dataFileNameFilters());
+        // The name box's completion list is a window of its own, and Enter
+        // on a name typed in full closes the dialog but not the list, which
+        // then holds the keyboard. It goes with the dialog, and the keyboard
+        // goes back to the window.
+        QObject::connect(m_dialog, &QDialog::finished, m_dialog, [dialog = m_dialog.data()] {
+            for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+                completer->popup()->hide();
+            if (QWidget *owner = dialog->parentWidget())
+                owner->window()->activateWindow();
+        });
     }
     m_dialog->setWindowTitle(title);
     m_dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
