@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QFont;
 class QWidget;
 
 namespace porukano {
@@ -38,6 +39,10 @@ public:
         return QMessageBox::Cancel;
     }
 };
+
+// How wide a window must be to show title in its title bar whole, with the
+// window's icon and buttons beside it.
+int titleBarWidth(const QString &title, const QFont &font);
 
 // The real thing: a QMessageBox with an OK button only.
 class MessageBoxPresenter final : public MessagePresenter
