@@ -1,5 +1,6 @@
 #include "BigTextCell.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -108,13 +109,24 @@ void BigTextCell::setBackground(const QColor &color)
 void BigTextCell::setSingleLine(bool single)
 {
     m_singleLine = single;
+    m_fits.clear();
     refit();
 }
 
 void BigTextCell::setLargestShare(qreal share)
 {
     m_largestShare = share;
+    m_fits.clear();
     refit();
+}
+
+void BigTextCell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_fits.clear();
+        refit();
+    }
 }
 
 QRect BigTextCell::textRect() const
@@ -132,9 +144,22 @@ void BigTextCell::resizeEvent(QResizeEvent *event)
 
 void BigTextCell::refit()
 {
+    // A spinning row shows the same few dozen items over and over: each is
+    // measured once for the cell's size.
     const QRect box = textRect();
-    m_fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare), !m_singleLine);
-    m_fit.bounds.translate(box.topLeft());
+    if (box.size() != m_fitBox) {
+        m_fits.clear();
+        m_fitBox = box.size();
+    }
+    auto known = m_fits.constFind(m_text);
+    if (known == m_fits.constEnd()) {
+        if (m_fits.size() > 1000)
+            m_fits.clear();
+        TextFit fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare), !m_singleLine);
+        fit.bounds.translate(box.topLeft());
+        known = m_fits.insert(m_text, fit);
+    }
+    m_fit = *known;
     update();
 }
 

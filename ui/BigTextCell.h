@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,7 @@ public:
     QRect textRect() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -55,6 +57,8 @@ private:
     qreal m_largestShare = 0.6;
     bool m_singleLine = false;
     TextFit m_fit;
+    QHash<QString, TextFit> m_fits;
+    QSize m_fitBox;
 };
 
 } // namespace porukano
