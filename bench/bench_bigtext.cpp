@@ -2,6 +2,7 @@
 // into a cell of a full-HD and a 4K screen.
 
 #include "BigTextCell.h"
+#include "JapaneseFonts.h"
 
 #include <QApplication>
 
@@ -19,7 +20,8 @@ const QStringList kItems{u"ゴールデンウィークの初日"_s, u"花火大�
 void BM_FitItem(benchmark::State &state)
 {
     const QSize box(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const QFont font = QApplication::font();
+    // The face the presentation view uses.
+    const QFont font = gothicFont(proportionalGothicFamily(), 12);
     qsizetype i = 0;
     for (auto _ : state) {
         const TextFit fit = fitText(kItems[i++ % kItems.size()], font, box, box.height() * 6 / 10);
@@ -34,6 +36,7 @@ BENCHMARK(BM_FitItem)->Args({1150, 200})->Args({2300, 400})->Unit(benchmark::kMi
 void BM_SpinningCell(benchmark::State &state)
 {
     BigTextCell cell;
+    cell.setFont(gothicFont(proportionalGothicFamily(), 12));
     cell.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     qsizetype i = 0;
     for (const QString &item : kItems)
@@ -51,6 +54,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    porukano::installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
