@@ -3,6 +3,7 @@
 #include "HistoryStore.h"
 #include "SentenceText.h"
 
+#include <QFileInfo>
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,7 +40,9 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         case SentenceColumn:
             return sentenceText(entry.items);
         case FileColumn:
-            return entry.dataFile;
+            // The name says which file; the tooltip and the saved list have
+            // the whole path.
+            return QFileInfo(entry.dataFile).fileName();
         }
         break;
     case Qt::ToolTipRole:

@@ -314,6 +314,9 @@ void tst_Party::historyWindowCommands()
     QTableView *table = window->table();
     QCOMPARE(table->model()->rowCount(), 3);
     QCOMPARE(table->model()->index(0, HistoryModel::SentenceColumn).data().toString(), newest);
+    const QModelIndex file = table->model()->index(0, HistoryModel::FileColumn);
+    QCOMPARE(file.data().toString(), u"four.dat"_s);
+    QVERIFY(file.data(Qt::ToolTipRole).toString().contains(p.h.args.constFirst()));
 
     // A game ended while the window is open shows at the top.
     w.Start();
