@@ -546,16 +546,16 @@ QStringList DataEditorWindow::warningTexts() const
 
 QString DataEditorWindow::noticeText() const
 {
-    return m_notice->isVisible() || !m_noticeLabel->text().isEmpty() ? m_noticeLabel->text() : QString();
+    return m_noticeLabel->text();
 }
 
-void DataEditorWindow::showNotice(const QString &text, const QString &safeForm, std::function<void()> fix)
+void DataEditorWindow::showNotice(const QString &text, const QString &fixText, std::function<void()> fix)
 {
     m_noticeLabel->setText(text);
     m_noticeAction = std::move(fix);
     m_noticeFix->setVisible(bool(m_noticeAction));
-    // The safe form is the player's text: an "&" in it is no access key.
-    m_noticeFix->setText(literalMenuText(u"「%1」にする"_s.arg(isolated(safeForm))));
+    // The text may quote the player's: an "&" in it is no access key.
+    m_noticeFix->setText(literalMenuText(fixText));
     m_notice->show();
 }
 
@@ -597,9 +597,9 @@ bool DataEditorWindow::applyEdit(const DocumentEdit &edit, std::function<void(co
     }
     const QString safeForm = edit.safeForm;
     if (retry && !safeForm.isEmpty())
-        showNotice(edit.problem, safeForm, [retry, safeForm] { retry(safeForm); });
+        showNotice(edit.problem, u"「%1」にする"_s.arg(isolated(safeForm)), [retry, safeForm] { retry(safeForm); });
     else
-        showNotice(edit.problem, safeForm, nullptr);
+        showNotice(edit.problem, QString(), nullptr);
     return false;
 }
 
@@ -749,8 +749,7 @@ void DataEditorWindow::pasteItems(const QString &text)
         return;
     }
     showNotice(edit.problem + u"\n項目にならない行を、近い形に直して貼り付けることができます。"_s,
-               u"直して %1 個を貼り付け"_s.arg(safe.size()), [this, fixed] { applyEdit(fixed); });
-    m_noticeFix->setText(u"直して %1 個を貼り付ける"_s.arg(safe.size()));
+               u"直して %1 個を貼り付ける"_s.arg(safe.size()), [this, fixed] { applyEdit(fixed); });
 }
 
 void DataEditorWindow::sortItems()

@@ -96,7 +96,9 @@ private:
     void showFocus(const EditFocus &focus);
     void commitFields();
     bool applyEdit(const DocumentEdit &edit, std::function<void(const QString &)> retry = {});
-    void showNotice(const QString &text, const QString &safeForm, std::function<void()> fix);
+    // A refused text explained; fixText names what the button does, fix
+    // does it (none: the notice only explains).
+    void showNotice(const QString &text, const QString &fixText, std::function<void()> fix);
     void hideNotice();
     void showError(const QString &text, const QString &detail);
     QString displayName() const;
