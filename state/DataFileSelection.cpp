@@ -59,11 +59,6 @@ void DataFileSelection::FileLoad(const QString &File1)
         makeCurrent(*chosen);
 }
 
-void DataFileSelection::reopenRecent(int slot)
-{
-    FileLoad(m_recent.OldFile(slot));
-}
-
 void DataFileSelection::OldFileChenge()
 {
     m_recent.OldFileChenge(m_currentFile);

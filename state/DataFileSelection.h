@@ -44,8 +44,6 @@ public:
     // rewritten). A file that exists becomes current; anything else changes
     // nothing.
     void FileLoad(const QString &File1 = QString());
-    // A click on the recent-file item of the slot, 1 to 3.
-    void reopenRecent(int slot);
     // Puts CurrentFile at the top of the recent-file list.
     void OldFileChenge();
     // Shut-down: writes the recent-file list. True when all was written.
