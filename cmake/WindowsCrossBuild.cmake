@@ -2,9 +2,10 @@
 # run its tests, and a deploy step that lays out a folder that runs on a
 # Windows machine with nothing else installed, and zips it.
 
-# CTest runs every test program (all of them Qt Test programs) under Wine, in
-# a Wine prefix of this build folder's own; tests that start the programs
-# themselves run them inside Wine as Windows processes.
+# CTest runs every Windows program of a test under Wine, in a Wine prefix of
+# this build folder's own, and shows a Qt Test program's log as on Linux;
+# tests that start the programs themselves run them inside Wine as Windows
+# processes.
 set(PORUKANO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix for the tests")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${PROJECT_SOURCE_DIR}/tools/windows/wine-run --prefix ${PORUKANO_WINE_PREFIX} --qtest)
@@ -14,7 +15,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 # HTML help and the sample data. windeployqt of the cross Qt is a Windows
 # program itself, so the same work is done here by a CMake script that reads
 # the DLL imports with objdump.
-get_filename_component(porukano_mingw_gcc_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
     OUTPUT_VARIABLE porukano_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(porukano_mingw_runtime_dir ${porukano_libgcc} DIRECTORY)
