@@ -392,25 +392,42 @@ void tst_Party::settingsRoundTrip()
 
 void tst_Party::olderVersionReadsNewSettingsFile()
 {
-    // The file this version writes, read value by value as the previous
-    // version reads it: the new values are passed over.
+    // The real INI file, written with every new value.
     QTemporaryDir dir;
     const QString path = dir.filePath(u"GAME.ini"_s);
+    QString dataFile;
     {
-        Harness h;
+        Party p;
+        dataFile = p.h.args.constFirst();
         SettingsStore store = SettingsStore::iniFile(path);
-        h.storeOverride = &store;
-        h.open().close();
+        p.h.storeOverride = &store;
+        MainWindow &w = p.open();
+        p.action(u"Menu6_4"_s)->trigger(); // sound off
+        p.action(u"Menu6_1"_s)->trigger();
+        w.party().historyWindow()->setGeometry(50, 60, 700, 320);
+        w.close();
     }
-    SettingsStore store = SettingsStore::iniFile(path);
-    QCOMPARE(store.ReadRegValue(u"Sound"_s, u"x"_s), u" 1"_s);
-    QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"x"_s), u" 1"_s);
-    QCOMPARE(store.ReadRegValue(u"StopCount"_s, u"x"_s), u" 0"_s);
-    QCOMPARE(store.ReadRegValue(u"OldFile1"_s, u"x"_s), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    QVERIFY2(text.contains(u"AutoRead= 0"_s) || text.contains(u"AutoRead=\" 0\""_s), qPrintable(text));
+    for (const QString &name : {u"StopMode"_s, u"StopCount"_s, u"Sound"_s, u"AutoRead"_s, u"HistoryGeometry"_s})
+        QVERIFY2(text.contains(name + u'='), qPrintable(text));
+
+    // Read value by value, as the previous version reads its five: the new
+    // values are passed over and the old ones come back as they were.
+    SettingsStore store = SettingsStore::iniFile(path);
+    QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"x"_s), u" 1"_s);
+    QCOMPARE(store.ReadRegValue(u"StopCount"_s, u"x"_s), u" 0"_s);
+    QCOMPARE(store.ReadRegValue(u"OldFile1"_s, u"x"_s), dataFile);
+    QCOMPARE(store.ReadRegValue(u"OldFile2"_s, u"x"_s), QString());
+
+    // And this version gets its own values back from the file.
+    Party again;
+    again.h.storeOverride = &store;
+    MainWindow &w = again.open();
+    QVERIFY(!w.party().isSoundOn());
+    again.action(u"Menu6_1"_s)->trigger();
+    QCOMPARE(w.party().historyWindow()->size(), QSize(700, 320));
 }
 
 void tst_Party::soundsFollowTheGame()
