@@ -28,13 +28,19 @@ public:
     // separator. An empty slot leaves its item hidden, so a gap shows as a gap.
     void fillMenu();
     // Puts currentFile at the top of the list and brings the menu up to date.
-    // An empty path changes nothing.
+    // No entry is ever held twice: a file already in the list only moves to
+    // the top. An empty path changes nothing.
     void OldFileChenge(const QString &currentFile);
     // Shut-down: writes OldFile1, OldFile2, OldFile3 in this order, empty
     // slots as empty text. True when all three were written.
     bool save(ValueStore &store) const;
 
 private:
+    // The list as moving down one place past the gaps would leave it.
+    std::array<QString, SlotCount> shifted(const QString &currentFile) const;
+    bool shiftWouldRepeat(const QString &currentFile) const;
+    void closeUpBehind(const QString &currentFile);
+
     QString &slot(int k) { return m_slots[static_cast<std::size_t>(k - 1)]; }
     const QString &slot(int k) const { return m_slots[static_cast<std::size_t>(k - 1)]; }
 

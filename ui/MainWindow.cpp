@@ -65,6 +65,12 @@ public:
             item->setVisible(true);
     }
 
+    void hideRecentItem(int slot) override
+    {
+        if (QAction *item = itemOf(slot))
+            item->setVisible(false);
+    }
+
     void setRecentCaption(int slot, const QString &path) override
     {
         QAction *item = itemOf(slot);

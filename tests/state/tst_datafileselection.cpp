@@ -22,6 +22,7 @@ public:
     void showCurrentFile(const QString &path) override { log << u"caption "_s + path; }
     void showRecentSeparator() override {}
     void showRecentItem(int) override {}
+    void hideRecentItem(int) override {}
     void setRecentCaption(int slot, const QString &path) override { log << u"recent %1 %2"_s.arg(slot).arg(path); }
 
     QString answer; // empty text stands for Cancel

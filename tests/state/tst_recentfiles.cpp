@@ -21,6 +21,11 @@ class RecordingMenu final : public RecentFilesMenu
 public:
     void showRecentSeparator() override { show(3); }
     void showRecentItem(int slot) override { show(slot + 3); }
+    void hideRecentItem(int slot) override
+    {
+        calls << u"hide %1"_s.arg(slot + 3);
+        visible.remove(slot + 3);
+    }
     void setRecentCaption(int slot, const QString &path) override
     {
         const int menuIndex = slot + 3;
@@ -175,6 +180,24 @@ void tst_RecentFiles::oldFileChenge_data()
     QTest::newRow("B with slot 3 empty") << QStringList{a, b, none} << b << QStringList{b, a, none}
                                          << QStringList{u"caption 4 "_s + b, u"caption 5 "_s + a}
                                          << QList<int>{3, 4, 5};
+    // Moving down past a gap would keep an entry twice; the list closes up
+    // instead, and an item whose slot empties is hidden.
+    QTest::newRow("C after A and a gap only moves to the top")
+        << QStringList{a, none, c} << c << QStringList{c, a, none}
+        << QStringList{u"show 3"_s, u"caption 4 "_s + c, u"show 4"_s, u"caption 5 "_s + a, u"show 5"_s, u"hide 6"_s}
+        << QList<int>{3, 4, 5};
+    QTest::newRow("C after a gap and B only moves to the top")
+        << QStringList{none, b, c} << c << QStringList{c, b, none}
+        << QStringList{u"show 3"_s, u"caption 4 "_s + c, u"show 4"_s, u"caption 5 "_s + b, u"show 5"_s, u"hide 6"_s}
+        << QList<int>{3, 4, 5};
+    QTest::newRow("C after two gaps only moves to the top")
+        << QStringList{none, none, c} << c << QStringList{c, none, none}
+        << QStringList{u"show 3"_s, u"caption 4 "_s + c, u"show 4"_s, u"hide 5"_s, u"hide 6"_s} << QList<int>{3, 4};
+    QTest::newRow("D after a gap, B and C keeps B once")
+        << QStringList{none, b, c} << d << QStringList{d, b, c}
+        << QStringList{u"show 3"_s, u"caption 4 "_s + d, u"show 4"_s, u"caption 5 "_s + b,
+                       u"show 5"_s, u"caption 6 "_s + c, u"show 6"_s}
+        << QList<int>{3, 4, 5, 6};
     QTest::newRow("other letter case is another entry")
         << QStringList{a, b, c} << u"/home/p/a.dat"_s << QStringList{u"/home/p/a.dat"_s, a, b}
         << QStringList{u"caption 6 "_s + b, u"show 6"_s, u"caption 5 "_s + a,         u"show 5"_s,

@@ -22,6 +22,7 @@ class NoMenu final : public RecentFilesMenu
 public:
     void showRecentSeparator() override {}
     void showRecentItem(int) override {}
+    void hideRecentItem(int) override {}
     void setRecentCaption(int, const QString &) override {}
 };
 
