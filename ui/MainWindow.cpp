@@ -10,8 +10,11 @@
 #include "ReelCell.h"
 #include "SettingDialog.h"
 #include "SettingNames.h"
+#include "StopButton.h"
 #include "Twips.h"
 #include "VersionBox.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -159,7 +162,7 @@ void MainWindow::buildRows()
         item->setCellText(kSampleItems[r]);
         m_itemCells[r] = item;
 
-        auto *stop = new QPushButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
+        auto *stop = new StopButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
         stop->setObjectName(u"Command1_%1"_s.arg(r));
         stop->setGeometry(twipsRect(5640, 0, 1095, kRowHeight));
         stop->setAutoDefault(false);
@@ -243,7 +246,7 @@ void MainWindow::buildPartyFeatures()
     RowWidgets rows;
     rows.titles = m_titleCells;
     rows.items = m_itemCells;
-    rows.stops = m_stopButtons;
+    std::copy(m_stopButtons.begin(), m_stopButtons.end(), rows.stops.begin());
     rows.groups = m_rows;
     rows.sentence = m_frame;
     m_party = std::make_unique<PartyFeatures>(
@@ -456,7 +459,7 @@ void MainWindow::Command1_Click(int row)
 
 void MainWindow::Enter_Activated()
 {
-    m_stopButtons[0]->animateClick();
+    m_stopButtons[0]->pressByKey();
 }
 
 void MainWindow::Timer_Timer()

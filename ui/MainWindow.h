@@ -29,6 +29,7 @@ class HelpLauncher;
 class MessagePresenter;
 class RandomSource;
 class ReelCell;
+class StopButton;
 class ValueStore;
 
 // What the window is handed at start-up: the facts found by InitApp and the
@@ -130,7 +131,7 @@ private:
 
     std::array<ReelCell *, ReelGame::ReelCount> m_titleCells{};
     std::array<ReelCell *, ReelGame::ReelCount> m_itemCells{};
-    std::array<QPushButton *, ReelGame::ReelCount> m_stopButtons{};
+    std::array<StopButton *, ReelGame::ReelCount> m_stopButtons{};
     std::array<QWidget *, ReelGame::ReelCount> m_rows{};
     QWidget *m_frame = nullptr;
     QShortcut *m_enterShortcut = nullptr;

@@ -282,21 +282,27 @@ void tst_MainWindow::stopGameWithKeyboard()
     w.game().tick();
     QVERIFY(cell(w, 2, 1)->cellText().endsWith(u'で'));
 
-    // Enter (here the keypad's) stops row 0; F2 while spinning deals no
-    // second game over it.
+    // Enter (here the keypad's) stops row 0 at once, as a click does, while
+    // the button shows its pressed look for a moment; F2 while spinning
+    // deals no second game over it.
     QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);
-    QTRY_VERIFY(!stopButton(w, 0)->isEnabled());
+    QVERIFY(w.game().isStopPressed(0));
+    QVERIFY(!stopButton(w, 0)->isEnabled());
+    QVERIFY(stopButton(w, 0)->isDown());
+    QTRY_VERIFY(!stopButton(w, 0)->isDown());
     QTest::keyClick(&w, Qt::Key_F2);
     QVERIFY(w.game().isStopPressed(0));
     QVERIFY(!stopButton(w, 0)->isEnabled());
 
-    // Alt+2 to Alt+4, the access keys of the other Stop buttons.
-    QTest::keyClick(&w, Qt::Key_2, Qt::AltModifier);
-    QTest::keyClick(&w, Qt::Key_3, Qt::AltModifier);
-    QTest::keyClick(&w, Qt::Key_4, Qt::AltModifier);
-    QTRY_VERIFY(!stopButton(w, 3)->isEnabled());
-    QTRY_VERIFY(!stopButton(w, 2)->isEnabled());
-    QTRY_VERIFY(!stopButton(w, 1)->isEnabled());
+    // Alt+2 to Alt+4, the access keys of the other Stop buttons, stop their
+    // rows at once too, before any tick can draw again.
+    for (int r = 1; r < 4; ++r) {
+        QTest::keyClick(&w, Qt::Key(Qt::Key_1 + r), Qt::AltModifier);
+        QVERIFY(w.game().isStopPressed(r));
+        QVERIFY(!stopButton(w, r)->isEnabled());
+        QVERIFY(stopButton(w, r)->isDown());
+    }
+    QTRY_VERIFY(!stopButton(w, 3)->isDown());
 
     // The clock may have ticked already while the clicks arrived.
     w.game().tick();

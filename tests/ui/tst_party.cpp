@@ -574,13 +574,15 @@ void tst_Party::focusFollowsTheGame()
     QTest::keyClick(&w, Qt::Key_F2);
     QVERIFY(w.game().isSpinning());
     QCOMPARE(QApplication::focusWidget(), p.stop(0));
+    // A Stop key stops its row at once, and the focus moves on with it: to
+    // the next row still to stop, below first, then from the top.
     QTest::keyClick(&w, Qt::Key_2, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), p.stop(0));
+    QCOMPARE(QApplication::focusWidget(), p.stop(2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE(QApplication::focusWidget(), p.stop(2));
-    p.stop(2)->click();
-    QCOMPARE(QApplication::focusWidget(), p.stop(3));
+    QTRY_COMPARE(QApplication::focusWidget(), p.stop(3));
     p.stop(3)->click();
+    QCOMPARE(QApplication::focusWidget(), p.stop(0));
+    p.stop(0)->click();
     QTRY_VERIFY(!w.game().isSpinning());
     // Back where it rested before the game, which names the sentence.
     QCOMPARE(QApplication::focusWidget(), p.frame());
