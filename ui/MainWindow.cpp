@@ -50,7 +50,7 @@ const QString kSampleItems[ReelGame::ReelCount] = {u"ある晴れた日に"_s, u
 
 QString captionForFile(const QString &path)
 {
-    return kApplicationTitle + u" - ["_s + path + u"]"_s;
+    return kApplicationTitle + u" - ["_s + visibleText(path) + u"]"_s;
 }
 
 // The recent-file list drives the File menu through this small face of the
@@ -79,11 +79,14 @@ public:
         QAction *item = itemOf(slot);
         if (!item)
             return;
-        item->setText(literalMenuText(path));
+        // A tab would push the rest into the shortcut column, and a
+        // direction override turn the path around: they show as symbols.
+        const QString shown = visibleText(path);
+        item->setText(literalMenuText(shown));
         // A tooltip left to default would repeat the caption and render it
         // as rich text, and a path may hold markup.
-        item->setToolTip(Qt::convertFromPlainText(path, Qt::WhiteSpaceNoWrap));
-        item->setStatusTip(path);
+        item->setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNoWrap));
+        item->setStatusTip(shown);
     }
 
 private:

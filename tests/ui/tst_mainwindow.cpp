@@ -88,6 +88,7 @@ private slots:
     void badFileShowsReasonAndFreesCommands();
     void startAsksForMissingFile();
     void dataFileTextStaysPlain();
+    void controlCharactersInPathsShowAsSymbols();
     void helpCommandsWhileSpinning();
     void closeWritesSettingsOnce();
     void storedSettingsReachTheGame();
@@ -419,6 +420,32 @@ void tst_MainWindow::dataFileTextStaysPlain()
     QVERIFY(recent->toolTip().contains(u"R&amp;D"_s));
 #ifndef Q_OS_WIN
     QVERIFY(recent->toolTip().contains(u"&lt;i&gt;"_s));
+#endif
+}
+
+void tst_MainWindow::controlCharactersInPathsShowAsSymbols()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows file names hold no control characters");
+#else
+    // A tab would push the rest of the path into the menu's shortcut column,
+    // a right-to-left override would make "…TAD.exe" read "…exe.DAT".
+    Harness h;
+    const QString path = h.writeFile(u"a\tb\u202ETAD.exe"_s, fourSections());
+    h.chooser.answers = {path};
+    MainWindow &w = h.open();
+    showActive(w);
+    action(w, u"Menu1_1"_s)->trigger();
+
+    const QString shown = path.chopped(11) + u"a␉b\uFFFDTAD.exe"_s;
+    QCOMPARE(w.windowHandle()->title(), u"ポルカノ？ - ["_s + shown + u"]"_s);
+    QAction *recent = action(w, u"Menu1_4"_s);
+    QCOMPARE(recent->text(), shown);
+    QVERIFY(!recent->toolTip().contains(u'\t'));
+    QCOMPARE(recent->statusTip(), shown);
+    // The list itself keeps the path as it is, to open it again.
+    w.close();
+    QCOMPARE(h.store.values.value(u"OldFile1"_s), path);
 #endif
 }
 
