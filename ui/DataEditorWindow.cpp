@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -83,6 +84,29 @@ QAction *viewAction(QWidget *view, const QString &text, const QList<QKeySequence
     view->addAction(action);
     return action;
 }
+
+// The editor of a list row in place: what is typed is checked as it is
+// typed, as in the new-item box.
+class CheckingDelegate final : public QStyledItemDelegate
+{
+public:
+    CheckingDelegate(std::function<void(const QString &)> typed, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_typed(std::move(typed))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, m_typed);
+        return editor;
+    }
+
+private:
+    std::function<void(const QString &)> m_typed;
+};
 
 } // namespace
 
@@ -234,6 +258,8 @@ void DataEditorWindow::buildWidgets()
     m_entryCheck->setObjectName(u"EntryCheck"_s);
     sectionLayout->addWidget(m_entryCheck);
     connect(m_itemEntry, &QLineEdit::textEdited, this, &DataEditorWindow::ItemEntry_TextEdited);
+    m_itemList->setItemDelegate(
+        new CheckingDelegate([this](const QString &text) { showTypingCheck(checkItemText(text)); }, m_itemList));
     connect(m_itemEntry, &QLineEdit::returnPressed, this, &DataEditorWindow::ItemEntry_ReturnPressed);
     connect(addItemButton, &QPushButton::clicked, this, &DataEditorWindow::ItemEntry_ReturnPressed);
 
@@ -261,6 +287,8 @@ void DataEditorWindow::buildWidgets()
     m_commentList = new QListView(sectionBox);
     m_commentList->setObjectName(u"CommentList"_s);
     m_commentList->setModel(m_commentModel);
+    m_commentList->setItemDelegate(
+        new CheckingDelegate([this](const QString &text) { showTypingCheck(checkCommentLine(text)); }, m_commentList));
     m_commentList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::SelectedClicked);
     sectionLayout->addWidget(m_commentList, 1);
@@ -871,15 +899,20 @@ void DataEditorWindow::SectionList_CurrentChanged()
     updateStatus();
 }
 
-void DataEditorWindow::ItemEntry_TextEdited(const QString &text)
+void DataEditorWindow::showTypingCheck(const TextCheck &check)
 {
     // Told while typing, not only once Enter is pressed.
-    const TextCheck check = text.isEmpty() ? TextCheck{} : checkItemText(text);
     if (check.ok)
         m_entryCheck->setText(entryHint());
+    else if (check.safeForm.isEmpty())
+        m_entryCheck->setText(check.problem);
     else
-        m_entryCheck->setText(
-            check.safeForm.isEmpty() ? check.problem : check.problem + u"（「%1」なら書けます）"_s.arg(check.safeForm));
+        m_entryCheck->setText(check.problem + u"（「%1」なら書けます）"_s.arg(isolated(check.safeForm)));
+}
+
+void DataEditorWindow::ItemEntry_TextEdited(const QString &text)
+{
+    showTypingCheck(text.isEmpty() ? TextCheck{} : checkItemText(text));
 }
 
 void DataEditorWindow::ItemEntry_ReturnPressed()

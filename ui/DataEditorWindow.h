@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataEditorSession.h"
+#include "ItemRules.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -101,6 +102,7 @@ private:
     void showNotice(const QString &text, const QString &fixText, std::function<void()> fix);
     void hideNotice();
     void showError(const QString &text, const QString &detail);
+    void showTypingCheck(const TextCheck &check);
     QString displayName() const;
     QString suggestedPath() const;
 

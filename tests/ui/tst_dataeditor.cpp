@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -88,6 +89,7 @@ private slots:
     void failedSaveIsReported();
     void toolsMenuBeforeHelp();
     void keysOnTheLists();
+    void editInPlaceIsCheckedWhileTyping();
 };
 
 void TestDataEditor::undoEveryKindOfEdit_data()
@@ -440,6 +442,33 @@ void TestDataEditor::keysOnTheLists()
     QCOMPARE(window.session().content().sectionCount(), 2);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(files.suggestions.size(), 1); // a nameless file asks where to go
+}
+
+void TestDataEditor::editInPlaceIsCheckedWhileTyping()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::fromBytes(";c\n=a\nx\n*****\n"), {&messages, &files, nullptr, {}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.selectSection(0);
+    auto *items = window.findChild<QListView *>(u"ItemList"_s);
+    auto *check = window.findChild<QLabel *>(u"EntryCheck"_s);
+    items->edit(items->model()->index(0, 0));
+    auto *editor = items->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"@x"_s);
+    QVERIFY2(check->text().contains(u"接尾語の行"_s), qPrintable(check->text()));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    auto *comments = window.findChild<QListView *>(u"CommentList"_s);
+    comments->edit(comments->model()->index(0, 0));
+    auto *commentEditor = comments->findChild<QLineEdit *>();
+    QVERIFY(commentEditor);
+    commentEditor->selectAll();
+    QTest::keyClicks(commentEditor, u"memo"_s);
+    QVERIFY2(check->text().contains(u"「;」で始めます"_s), qPrintable(check->text()));
 }
 
 } // namespace porukano::test
