@@ -94,7 +94,10 @@ void ReelCell::fit()
     // The largest size at which the text fits, found by halving the range.
     // A cell that is not laid out yet keeps the design size.
     std::size_t chosen = room > 0 && cut ? kScales.size() - 1 : 0;
-    if (room > 0 && !cut && width(m_font) > room) {
+    // Most texts fit at the design size; then nothing needs eliding, and a
+    // spinning tick measures the text only once.
+    const bool fitsAsItIs = room > 0 && !cut && width(m_font) <= room;
+    if (room > 0 && !cut && !fitsAsItIs) {
         // kScales[low] is too large; kScales[high] fits or is the floor.
         std::size_t low = 0;
         std::size_t high = kScales.size() - 1;
@@ -111,7 +114,7 @@ void ReelCell::fit()
     setFont(font);
 
     QString shown = head;
-    if (room > 0) {
+    if (room > 0 && !fitsAsItIs) {
         const QFontMetrics metrics(font);
         m_measured += shown.size();
         const QString elided = metrics.elidedText(shown, Qt::ElideRight, room);
