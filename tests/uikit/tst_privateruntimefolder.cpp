@@ -7,13 +7,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
+
+#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -198,6 +202,50 @@ void TestPrivateRuntimeFolder::filesInItAreTheUsersAlone()
     QVERIFY(PrivateRuntimeFolder::restrictToOwner(file));
     QCOMPARE(modeOf(file), mode_t(0600));
 }
+
+#else
+
+// Windows keeps the per-user folders closed to other users, so there are no
+// modes or owners to check: the folder is the one in the user's cache, made
+// when missing, and a file in its place is not taken for it.
+class TestPrivateRuntimeFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modesAndOwners() { QSKIP("Unix file modes, owners and $XDG_RUNTIME_DIR"); }
+
+    void folderInTheUsersCache()
+    {
+        const QString folder = PrivateRuntimeFolder::path();
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(QFileInfo(folder).fileName(), PrivateRuntimeFolder::fallbackName());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(PrivateRuntimeFolder::path(), folder);
+    }
+
+    void claimsAFolderItMakes()
+    {
+        QTemporaryDir sandbox;
+        const QString folder = sandbox.filePath(u"parent/private"_s);
+        QVERIFY(PrivateRuntimeFolder::claim(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(PrivateRuntimeFolder::claim(folder));
+    }
+
+    void refusesAFileInItsPlace()
+    {
+        QTemporaryDir sandbox;
+        const QString file = sandbox.filePath(u"private"_s);
+        QFile stranger(file);
+        QVERIFY(stranger.open(QIODevice::WriteOnly));
+        stranger.close();
+        QVERIFY(!PrivateRuntimeFolder::claim(file));
+        QVERIFY(!PrivateRuntimeFolder::claim(QString()));
+    }
+};
+
+#endif
 
 } // namespace porukano
 
