@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -59,6 +60,17 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 QString entryHint()
 {
     return u"Enter で追加します。何行もの言葉は「まとめて貼り付け」で 1 行 1 項目になります。"_s;
+}
+
+// Said before a limit bites: within margin of it, and past it (a file read
+// as it was may already be over).
+QString limitNote(int count, int limit, int margin, const QString &what)
+{
+    if (count > limit)
+        return u"　%1が上限を超えています（ゲームが読めません）"_s.arg(what);
+    if (count >= limit - margin)
+        return u"　%1の上限が近づいています"_s.arg(what);
+    return {};
 }
 
 QPushButton *button(const QString &text, QWidget *parent, const QString &name)
@@ -151,7 +163,11 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
         selectSection(0);
     updateSectionFields();
     updateStatus();
-    resize(1180, 720);
+    // As wide as the three columns like, but never wider than the screen.
+    QSize size(1180, 720);
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() * 0.95);
+    resize(size);
 }
 
 DataEditorWindow::~DataEditorWindow() = default;
@@ -188,7 +204,7 @@ void DataEditorWindow::buildWidgets()
     m_sectionList->setModel(m_sectionModel);
     m_sectionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sectionList->setUniformItemSizes(true);
-    m_sectionList->setMinimumWidth(200);
+    m_sectionList->setMinimumWidth(150);
     sectionsLayout->addWidget(m_sectionList, 1);
     auto *sectionButtons = new QHBoxLayout;
     auto *addSectionButton = button(u"追加"_s, sectionsBox, u"AddSectionButton"_s);
@@ -270,12 +286,14 @@ void DataEditorWindow::buildWidgets()
     auto *pasteButton = button(u"まとめて貼り付け"_s, sectionBox, u"PasteButton"_s);
     auto *sortButton = button(u"並べ替え"_s, sectionBox, u"SortButton"_s);
     auto *uniqueButton = button(u"重複を削除"_s, sectionBox, u"UniqueButton"_s);
+    // Two rows, so that the column stays narrow enough for a small screen.
+    auto *listButtons = new QHBoxLayout;
     for (QPushButton *b : {removeItemButton, itemUpButton, itemDownButton})
         itemButtons->addWidget(b);
-    itemButtons->addSpacing(12);
     for (QPushButton *b : {pasteButton, sortButton, uniqueButton})
-        itemButtons->addWidget(b);
+        listButtons->addWidget(b);
     sectionLayout->addLayout(itemButtons);
+    sectionLayout->addLayout(listButtons);
     connect(removeItemButton, &QPushButton::clicked, this, &DataEditorWindow::removeSelectedItems);
     connect(itemUpButton, &QPushButton::clicked, this, [this] { moveCurrentItem(-1); });
     connect(itemDownButton, &QPushButton::clicked, this, [this] { moveCurrentItem(1); });
@@ -304,7 +322,7 @@ void DataEditorWindow::buildWidgets()
 
     // What the game makes of it.
     auto *liveBox = new QGroupBox(u"ゲームではこうなります"_s, splitter);
-    liveBox->setMinimumWidth(330);
+    liveBox->setMinimumWidth(240);
     auto *liveLayout = new QVBoxLayout(liveBox);
     liveLayout->addWidget(plainLabel(u"配られるセクション（上の段から）"_s, liveBox));
     m_dealLabel = plainLabel(QString(), liveBox);
@@ -497,14 +515,11 @@ void DataEditorWindow::updateStatus()
         const int count = content.sections[s].itemCount();
         m_itemCount->setText(u"項目 %1 個（1 セクション %2 個まで）"_s.arg(count).arg(maxItemsPerSection()));
         limits += u"　選んだセクションの項目 %1 / %2"_s.arg(count).arg(maxItemsPerSection());
-        // Shown before it bites: a tenth of the way from the limit.
-        if (count >= maxItemsPerSection() - maxItemsPerSection() / 10)
-            limits += u"　上限が近づいています"_s;
+        limits += limitNote(count, maxItemsPerSection(), maxItemsPerSection() / 10, u"項目"_s);
     } else {
         m_itemCount->setText(u"セクションを選んでください。"_s);
     }
-    if (content.sectionCount() >= SectionTables::MaxSections - 16)
-        limits += u"　セクションの上限が近づいています"_s;
+    limits += limitNote(content.sectionCount(), SectionTables::MaxSections, 16, u"セクション"_s);
     m_limitStatus->setText(limits);
 }
 

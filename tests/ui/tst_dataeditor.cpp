@@ -90,6 +90,7 @@ private slots:
     void toolsMenuBeforeHelp();
     void keysOnTheLists();
     void editInPlaceIsCheckedWhileTyping();
+    void limitsAndSmallScreens();
 };
 
 void TestDataEditor::undoEveryKindOfEdit_data()
@@ -469,6 +470,30 @@ void TestDataEditor::editInPlaceIsCheckedWhileTyping()
     commentEditor->selectAll();
     QTest::keyClicks(commentEditor, u"memo"_s);
     QVERIFY2(check->text().contains(u"「;」で始めます"_s), qPrintable(check->text()));
+}
+
+void TestDataEditor::limitsAndSmallScreens()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    const auto sections = [](int n) {
+        QString text;
+        for (int s = 1; s <= n; ++s)
+            text += u"=s%1\nx\n*****\n"_s.arg(s);
+        return text.toUtf8();
+    };
+    const auto statusOf = [&](int n) {
+        DataEditorWindow window(DataDocument::fromBytes(sections(n)), {&messages, &files, nullptr, {}});
+        return window.findChild<QLabel *>(u"LimitStatus"_s)->text();
+    };
+    QVERIFY(!statusOf(200).contains(u"上限"_s));
+    QVERIFY(statusOf(250).contains(u"セクションの上限が近づいています"_s));
+    QVERIFY(statusOf(256).contains(u"セクションの上限が近づいています"_s));
+    QVERIFY2(statusOf(300).contains(u"セクションが上限を超えています"_s), qPrintable(statusOf(300)));
+
+    // The window fits a screen 1024 pixels wide.
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    QVERIFY2(window.minimumSizeHint().width() <= 1000, qPrintable(QString::number(window.minimumSizeHint().width())));
 }
 
 } // namespace porukano::test
