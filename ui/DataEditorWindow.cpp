@@ -35,7 +35,6 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
