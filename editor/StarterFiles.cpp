@@ -3,27 +3,12 @@
 #include "SectionReader.h"
 #include "TextEncoding.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
-
-namespace {
-
-void appendOnce(QStringList &dirs, const QString &dir)
-{
-    if (dir.isEmpty())
-        return;
-    const QString clean = QDir::cleanPath(dir);
-    if (!dirs.contains(clean))
-        dirs.append(clean);
-}
-
-} // namespace
 
 QString starterTheme(const QString &text)
 {
@@ -55,18 +40,6 @@ QList<StarterFile> findStarterFiles(const QStringList &dirs)
             return starters;
     }
     return {};
-}
-
-QStringList gameDataDirs()
-{
-    QStringList dirs;
-    const QString ownDir = QCoreApplication::applicationDirPath();
-    appendOnce(dirs, ownDir);
-    appendOnce(dirs, QStringLiteral(PORUKANO_INSTALL_DATADIR));
-    appendOnce(dirs, QDir(ownDir).filePath(QStringLiteral(PORUKANO_DATADIR_FROM_BINDIR)));
-    for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        appendOnce(dirs, dataDir + u"/porukano"_s);
-    return dirs;
 }
 
 } // namespace porukano

@@ -18,11 +18,6 @@ struct StarterFile
 // any, in the order of their names.
 QList<StarterFile> findStarterFiles(const QStringList &dirs);
 
-// Where the game's data files lie: beside the programs (a build), the
-// installed data folder, the same relative to the programs (a moved
-// installation) and the system's data folders.
-QStringList gameDataDirs();
-
 // The theme a starter file's text names on its first line, or empty text.
 QString starterTheme(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "DataEditorTools.h"
 
+#include "DataFolders.h"
 #include "MessagePresenter.h"
 #include "SectionReader.h"
 
@@ -81,7 +82,7 @@ DataEditorWindow *DataEditorTools::editCurrentFile()
 
 DataEditorWindow *DataEditorTools::newFile()
 {
-    const QList<StarterFile> starters = findStarterFiles(gameDataDirs());
+    const QList<StarterFile> starters = findStarterFiles(gameDataFolders());
     const std::optional<int> start = m_context.files->chooseStart(&m_owner, starters);
     if (!start)
         return nullptr;

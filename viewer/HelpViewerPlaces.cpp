@@ -1,8 +1,8 @@
 #include "HelpViewerPlaces.h"
 
+#include "DataFolders.h"
 #include "PrivateRuntimeFolder.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -12,30 +12,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-namespace {
-
-void appendOnce(QStringList &dirs, const QString &dir)
-{
-    if (dir.isEmpty())
-        return;
-    const QString clean = QDir::cleanPath(dir);
-    if (!dirs.contains(clean))
-        dirs.append(clean);
-}
-
-} // namespace
-
 HelpViewerPlaces HelpViewerPlaces::defaultPlaces()
 {
     HelpViewerPlaces places;
-    const QString ownDir = QCoreApplication::applicationDirPath();
-    appendOnce(places.searchDirs, ownDir);
-    appendOnce(places.searchDirs, QStringLiteral(PORUKANO_INSTALL_DATADIR));
-    // An installation moved to another prefix keeps its data folder in the
-    // same place relative to the programs.
-    appendOnce(places.searchDirs, QDir(ownDir).filePath(QStringLiteral(PORUKANO_DATADIR_FROM_BINDIR)));
-    for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        appendOnce(places.searchDirs, dataDir + u"/porukano"_s);
+    places.searchDirs = gameDataFolders();
 
     places.runtimeDir = PrivateRuntimeFolder::path();
     // Without a cache folder of the user's, each viewer builds its

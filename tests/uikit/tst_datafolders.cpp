@@ -1,0 +1,43 @@
+#include "DataFolders.h"
+#include "ScopedVariable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace porukano;
+
+class TestDataFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programsFolderFirstThenInstalledData();
+    void systemDataFoldersLastOnceEach();
+};
+
+void TestDataFolders::programsFolderFirstThenInstalledData()
+{
+    // A build finds its data beside the programs before any installed copy.
+    const QStringList folders = gameDataFolders();
+    QVERIFY(folders.size() >= 2);
+    QCOMPARE(folders.at(0), QDir::cleanPath(QCoreApplication::applicationDirPath()));
+    QCOMPARE(folders.at(1), QDir::cleanPath(QStringLiteral(PORUKANO_TEST_INSTALL_DATADIR)));
+}
+
+void TestDataFolders::systemDataFoldersLastOnceEach()
+{
+    const QString root = QDir::cleanPath(QDir::tempPath()) + u"/porukano-datafolders"_s;
+    const test::ScopedVariable home("XDG_DATA_HOME", root + u"/home"_s);
+    const test::ScopedVariable system("XDG_DATA_DIRS",
+                                      root + u"/one:"_s + root + u"/one/:"_s + root + u"/two/../three"_s);
+    const QStringList folders = gameDataFolders();
+    const QStringList expectedTail{root + u"/home/porukano"_s, root + u"/one/porukano"_s, root + u"/three/porukano"_s};
+    QCOMPARE(folders.mid(folders.size() - expectedTail.size()), expectedTail);
+    for (const QString &folder : folders)
+        QCOMPARE(folders.count(folder), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDataFolders)
+#include "tst_datafolders.moc"
