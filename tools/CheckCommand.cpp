@@ -5,8 +5,6 @@
 #include "ReportFormat.h"
 #include "VersionText.h"
 
-#include <QJsonDocument>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -90,7 +88,7 @@ int CheckCommand::run(const QStringList &arguments, QIODevice &out, QIODevice &e
 
     const DataFileReport report = DataFileReport::inspect(files.front());
     if (json)
-        out.write(QJsonDocument(reportJson(report)).toJson(QJsonDocument::Indented));
+        out.write(reportJsonText(report));
     else
         write(out, reportText(report));
     return report.playable() ? Playable : NotPlayable;

@@ -3,6 +3,7 @@
 #include "PlainText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,11 @@ QString displayEncoding(TextEncoding encoding)
         return u"Shift_JIS（Windows の CP932）"_s;
     }
     return {};
+}
+
+bool takenAsCommand(char16_t u)
+{
+    return (u >= 0x7F && u < 0xA0) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
 } // namespace
@@ -121,6 +127,22 @@ QString reportText(const DataFileReport &report)
     else
         out += u"× %1\n× このファイルではゲームを遊べません。\n"_s.arg(terminalSafe(report.error()));
     return out;
+}
+
+QByteArray reportJsonText(const DataFileReport &report)
+{
+    // These characters can only stand inside a JSON string, where an escape
+    // means the same character.
+    const QString json = QString::fromUtf8(QJsonDocument(reportJson(report)).toJson(QJsonDocument::Indented));
+    QString out;
+    out.reserve(json.size());
+    for (const QChar c : json) {
+        if (takenAsCommand(c.unicode()))
+            out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out.toUtf8();
 }
 
 } // namespace porukano

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,6 +73,7 @@ private slots:
     void jsonOfFixtures();
     void jsonOfFileThatFailsToLoad();
     void jsonOfFileThatCannotBeOpened();
+    void jsonEscapesWhatATerminalObeys();
     void fileNameAsGiven();
     void summary();
     void arguments_data();
@@ -137,6 +139,35 @@ void TestPorukanoCheck::jsonOfFileThatCannotBeOpened()
         QCOMPARE(json[u"loaded"_s], QJsonValue(false));
         QVERIFY(!json[u"error"_s].toString().isEmpty());
     }
+}
+
+void TestPorukanoCheck::jsonEscapesWhatATerminalObeys()
+{
+    // U+009B is CSI to a UTF-8 terminal, DEL and the direction controls
+    // change what it shows: none of them reaches it raw, and a JSON reader
+    // still gets the items exactly as the file has them.
+    const QStringList items{u"x\u009B31mred\u007F"_s, u"\u202Eabc"_s, u"\u2067isolate\u2069"_s, u"\u0085nel"_s};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"controls.dat"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int s = 0; s < items.size(); ++s)
+        file.write((u"=t%1\r\n"_s.arg(s) + items[s] + u"\r\n*****\r\n"_s).toUtf8());
+    file.close();
+
+    const Run run = check({u"--json"_s, file.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    const QString printed = QString::fromUtf8(run.out);
+    for (const QChar c : printed) {
+        const char16_t u = c.unicode();
+        QVERIFY2(!(u >= 0x7F && u < 0xA0) && !(u >= 0x202A && u <= 0x202E) && !(u >= 0x2066 && u <= 0x2069),
+                 qPrintable(u"U+%1 printed raw"_s.arg(int(u), 4, 16, QChar(u'0'))));
+    }
+    const QJsonObject json = parsed(run.out);
+    const QJsonArray sections = json[u"sections"_s].toArray();
+    QCOMPARE(sections.size(), items.size());
+    for (int s = 0; s < items.size(); ++s)
+        QCOMPARE(sections[s].toObject()[u"items"_s].toArray().at(0).toString(), items[s]);
 }
 
 void TestPorukanoCheck::fileNameAsGiven()
