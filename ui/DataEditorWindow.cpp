@@ -169,7 +169,15 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     resize(size);
 }
 
-DataEditorWindow::~DataEditorWindow() = default;
+DataEditorWindow::~DataEditorWindow()
+{
+    // While the window goes, a list may still commit a row being edited in
+    // place (hiding moves the focus); the edit may reach the document, but
+    // nothing of it may reach this window, whose members are going.
+    for (const QObject *sender :
+         std::initializer_list<const QObject *>{m_session, m_sectionModel, m_itemModel, m_commentModel, m_reportTimer})
+        disconnect(sender, nullptr, this, nullptr);
+}
 
 void DataEditorWindow::buildWidgets()
 {
