@@ -445,7 +445,7 @@ void DataEditorWindow::updateTitle()
 {
     const DataDocument &document = m_session->document();
     const QString where = document.isUntitled() ? displayName() : QDir::toNativeSeparators(document.path());
-    setWindowTitle(literalWindowTitle(where) + u"[*] - "_s + kWindowName);
+    setWindowTitle(literalWindowTitle(visibleText(where)) + u"[*] - "_s + kWindowName);
     setWindowModified(m_session->isModified());
     const DataFileFormat &format = document.format();
     m_formatStatus->setText(document.formatIsFixed() ? describeFormat(format)

@@ -6,6 +6,7 @@
 #include "SectionReader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ private slots:
     void undoEveryKindOfEdit();
     void newFileSavedBecomesCurrentAndPlays();
     void changedSampleSavedInPlace();
+    void titleShowsThePathAsText();
     void refusedItemOffersSafeForm();
     void pastedLinesWithUnsafeOnes();
     void closingAsksAboutUnsavedChanges_data();
@@ -212,6 +214,25 @@ void TestDataEditor::changedSampleSavedInPlace()
     for (qsizetype i = 0; i < before.size(); ++i)
         changed += before[i] != after[i];
     QCOMPARE(changed, 1);
+}
+
+void TestDataEditor::titleShowsThePathAsText()
+{
+    // A direction override in a folder's name must not turn the window's own
+    // words around, nor "&" or "[*]" mean anything.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"a\u202Eb&c"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/sample.DAT"_s;
+    QVERIFY(QFile::copy(QStringLiteral(PORUKANO_SAMPLE_FILE), path));
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    DataEditorWindow window(std::move(document), {&messages, &files, nullptr, {}});
+    const QString title = window.windowTitle();
+    QVERIFY2(!title.contains(QChar(0x202E)), qPrintable(title));
+    QVERIFY2(title.contains(u"b&c"_s) && title.endsWith(u"[*] - データファイルの編集"_s), qPrintable(title));
 }
 
 void TestDataEditor::refusedItemOffersSafeForm()
