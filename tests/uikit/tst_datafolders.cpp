@@ -28,6 +28,11 @@ void TestDataFolders::programsFolderFirstThenInstalledData()
 
 void TestDataFolders::systemDataFoldersLastOnceEach()
 {
+#ifdef Q_OS_WIN
+    // $XDG_DATA_HOME and $XDG_DATA_DIRS are a Unix convention; Windows names
+    // its own data folders, which are checked for doubles only.
+    const QStringList folders = gameDataFolders();
+#else
     const QString root = QDir::cleanPath(QDir::tempPath()) + u"/porukano-datafolders"_s;
     const test::ScopedVariable home("XDG_DATA_HOME", root + u"/home"_s);
     const test::ScopedVariable system("XDG_DATA_DIRS",
@@ -35,6 +40,7 @@ void TestDataFolders::systemDataFoldersLastOnceEach()
     const QStringList folders = gameDataFolders();
     const QStringList expectedTail{root + u"/home/porukano"_s, root + u"/one/porukano"_s, root + u"/three/porukano"_s};
     QCOMPARE(folders.mid(folders.size() - expectedTail.size()), expectedTail);
+#endif
     for (const QString &folder : folders)
         QCOMPARE(folders.count(folder), 1);
 }
