@@ -143,7 +143,7 @@ void MainWindow::buildRows()
     frame->setGeometry(twipsRect(kFrameLeft, kFrameTop, 7575, 2235));
     m_frame = frame;
 
-    const QFont cellFont = gothicFont(proportionalGothicFamily(), 14.25);
+    const QFont cellFont = installedGothicFont(proportionalGothicFamily(), 14.25);
     for (int r = 0; r < ReelGame::ReelCount; ++r) {
         // Each row's three controls share an invisible holder, so that a
         // screen reader meets the row as one group; the controls keep their

@@ -1,5 +1,6 @@
 #include "JapaneseFonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,20 @@ QFont gothicFont(const QString &family, qreal pointSize)
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont installedGothicFont(const QString &family, qreal pointSize)
+{
+    QFont font = gothicFont(family, pointSize);
+    if (QFontDatabase::hasFamily(family))
+        return font;
+    for (const QString &substitute : QFont::substitutes(family)) {
+        if (QFontDatabase::hasFamily(substitute)) {
+            font.setFamilies({substitute, family});
+            break;
+        }
+    }
     return font;
 }
 
