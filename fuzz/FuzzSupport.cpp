@@ -97,7 +97,7 @@ QString scratchFile(QByteArrayView bytes)
             fail("cannot make a scratch folder", made->errorString());
         return made;
     }();
-    const QString path = folder->filePath(u"input.DAT"_s);
+    QString path = folder->filePath(u"input.DAT"_s);
     // A new file each time: truncating an old one makes some file systems
     // flush it to the disk first.
     QFile::remove(path);

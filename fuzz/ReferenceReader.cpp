@@ -24,54 +24,65 @@ bool inRange(unsigned b, unsigned low, unsigned high)
     return b >= low && b <= high;
 }
 
+// The well-formed sequences of RFC 3629 by their first byte: how long the
+// sequence is and which bytes may stand second (every later byte is 80 to
+// BF). Length 0: no sequence begins with the byte.
+struct Utf8Lead
+{
+    int length = 0;
+    unsigned secondLow = 0x80;
+    unsigned secondHigh = 0xBF;
+};
+
+Utf8Lead utf8Lead(unsigned b)
+{
+    if (b < 0x80)
+        return {1};
+    if (inRange(b, 0xC2, 0xDF))
+        return {2};
+    if (b == 0xE0) // no overlong form
+        return {3, 0xA0, 0xBF};
+    if (b == 0xED) // no surrogate
+        return {3, 0x80, 0x9F};
+    if (inRange(b, 0xE1, 0xEF))
+        return {3};
+    if (b == 0xF0) // no overlong form
+        return {4, 0x90, 0xBF};
+    if (b == 0xF4) // nothing above U+10FFFF
+        return {4, 0x80, 0x8F};
+    if (inRange(b, 0xF1, 0xF3))
+        return {4};
+    return {};
+}
+
 // UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates, nothing
 // above U+10FFFF. Returns false at the first byte that breaks the rules.
 bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
 {
+    static constexpr std::array<unsigned, 5> kLeadBits{0, 0x7F, 0x1F, 0x0F, 0x07};
     out.clear();
     qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    const auto cont = [&](qsizetype at, unsigned low = 0x80, unsigned high = 0xBF) {
-        return at < n && inRange(byteAt(bytes, at), low, high);
-    };
-    while (i < n) {
+    while (i < bytes.size()) {
         const unsigned b = byteAt(bytes, i);
-        char32_t cp = 0;
-        int length = 0;
-        if (b < 0x80) {
-            cp = b;
-            length = 1;
-        } else if (inRange(b, 0xC2, 0xDF) && cont(i + 1)) {
-            cp = b & 0x1F;
-            length = 2;
-        } else if (b == 0xE0 && cont(i + 1, 0xA0, 0xBF) && cont(i + 2)) {
-            length = 3;
-        } else if ((inRange(b, 0xE1, 0xEC) || inRange(b, 0xEE, 0xEF)) && cont(i + 1) && cont(i + 2)) {
-            length = 3;
-        } else if (b == 0xED && cont(i + 1, 0x80, 0x9F) && cont(i + 2)) {
-            length = 3;
-        } else if (b == 0xF0 && cont(i + 1, 0x90, 0xBF) && cont(i + 2) && cont(i + 3)) {
-            length = 4;
-        } else if (inRange(b, 0xF1, 0xF3) && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            length = 4;
-        } else if (b == 0xF4 && cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3)) {
-            length = 4;
-        } else {
+        const Utf8Lead lead = utf8Lead(b);
+        if (lead.length == 0 || i + lead.length > bytes.size())
             return false;
+        if (lead.length > 1 && !inRange(byteAt(bytes, i + 1), lead.secondLow, lead.secondHigh))
+            return false;
+        char32_t cp = b & kLeadBits[static_cast<std::size_t>(lead.length)];
+        for (int k = 1; k < lead.length; ++k) {
+            const unsigned next = byteAt(bytes, i + k);
+            if (!inRange(next, 0x80, 0xBF))
+                return false;
+            cp = (cp << 6) | (next & 0x3F);
         }
-        if (length == 3)
-            cp = b & 0x0F;
-        else if (length == 4)
-            cp = b & 0x07;
-        for (int k = 1; k < length; ++k)
-            cp = (cp << 6) | (byteAt(bytes, i + k) & 0x3F);
         if (cp >= 0x10000) {
             out += QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
             out += QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
             out += QChar(char16_t(cp));
         }
-        i += length;
+        i += lead.length;
     }
     return true;
 }
