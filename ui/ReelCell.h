@@ -8,7 +8,7 @@ namespace porukano {
 // plain text. Items come from the player's data file and may be longer than
 // the cell, so the text is shrunk to fit (down to a readable floor) and only
 // then elided, instead of being cut off at the border. Line breaks and
-// control characters show as symbols (␉ for a tab). The work is bounded
+// control characters show as symbols (→ for a tab). The work is bounded
 // whatever the text's length: only the beginning that could ever be seen is
 // measured, and the tooltip shows only the beginning of a very long text.
 class ReelCell final : public QLabel

@@ -24,15 +24,14 @@ QString visibleText(QStringView text)
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20)
-            out += QChar(char16_t(0x2400 + u)); // the Control Pictures block
-        else if (u == 0x7F)
-            out += QChar(char16_t(0x2421));
-        else if (u == 0x85 || u == 0x2028)
-            out += QChar(char16_t(0x2424)); // symbol for newline
-        else if (u == 0x2029)
-            out += QChar(char16_t(0x00B6));
-        else if ((u >= 0x80 && u < 0xA0) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        // Only symbols that the fonts of every Debian desktop draw: the
+        // Japanese faces have the arrow, DejaVu the others. (The Control
+        // Pictures block, which terminals draw, is in none of them.)
+        if (u == u'\t')
+            out += QChar(char16_t(0x2192)); // →
+        else if (u == u'\n' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out += QChar(char16_t(0x21B5)); // ↵
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             out += QChar(QChar::ReplacementCharacter);
         else
             out += c;

@@ -15,10 +15,10 @@ QString literalWindowTitle(const QString &title);
 // doubling it keeps the text.
 QString literalMenuText(const QString &text);
 
-// Text from a data file or a path, shown on one line: control characters
-// and line breaks become visible symbols (a tab shows as ␉, a line feed as
-// ␊), and the bidirectional controls, which could turn the rest of a caption
-// around, become the replacement character, as porukano-check prints them.
+// Text from a data file or a path, shown on one line: a tab shows as →, a
+// line break as ↵, and every other control character, like the bidirectional
+// controls (which could turn the rest of a caption around), as the
+// replacement character.
 QString visibleText(QStringView text);
 
 } // namespace porukano

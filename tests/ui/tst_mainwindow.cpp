@@ -444,7 +444,7 @@ void tst_MainWindow::controlCharactersInPathsShowAsSymbols()
     showActive(w);
     action(w, u"Menu1_1"_s)->trigger();
 
-    const QString shown = path.chopped(11) + u"a␉b\uFFFDTAD.exe"_s;
+    const QString shown = path.chopped(11) + u"a→b\uFFFDTAD.exe"_s;
     QCOMPARE(w.windowHandle()->title(), u"ポルカノ？ - ["_s + shown + u"]"_s);
     QAction *recent = action(w, u"Menu1_4"_s);
     QCOMPARE(recent->text(), shown);

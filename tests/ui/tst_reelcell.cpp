@@ -107,13 +107,14 @@ void tst_ReelCell::lineBreaksAndControlsShowAsSymbols_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tab") << u"a\tb"_s << u"a␉b"_s;
-    QTest::newRow("line feed") << u"a\nb"_s << u"a␊b"_s;
-    QTest::newRow("line separator") << u"a\u2028b"_s << u"a␤b"_s;
-    QTest::newRow("next line") << u"a\u0085b"_s << u"a␤b"_s;
-    QTest::newRow("paragraph separator") << u"a\u2029b"_s << u"a¶b"_s;
+    QTest::newRow("tab") << u"a\tb"_s << u"a→b"_s;
+    QTest::newRow("line feed") << u"a\nb"_s << u"a↵b"_s;
+    QTest::newRow("line separator") << u"a\u2028b"_s << u"a↵b"_s;
+    QTest::newRow("next line") << u"a\u0085b"_s << u"a↵b"_s;
+    QTest::newRow("paragraph separator") << u"a\u2029b"_s << u"a↵b"_s;
     QTest::newRow("right-to-left override") << u"a\u202Eb"_s << u"a\uFFFDb"_s;
-    QTest::newRow("escape") << u"\u001B[31m"_s << u"␛[31m"_s;
+    QTest::newRow("escape") << u"\u001B[31m"_s << u"\uFFFD[31m"_s;
+    QTest::newRow("delete") << u"a\u007Fb"_s << u"a\uFFFDb"_s;
 }
 
 void tst_ReelCell::lineBreaksAndControlsShowAsSymbols()
