@@ -41,7 +41,7 @@ QFont installedGothicFont(const QString &family, qreal pointSize)
         return font;
     for (const QString &substitute : QFont::substitutes(family)) {
         if (QFontDatabase::hasFamily(substitute)) {
-            font.setFamilies({substitute, family});
+            font.setFamilies({substitute});
             break;
         }
     }

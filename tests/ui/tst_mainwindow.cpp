@@ -115,10 +115,9 @@ void tst_MainWindow::startupState()
     const QStringList titles = {u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
     for (int r = 0; r < 4; ++r) {
         QCOMPARE(cell(w, 1, r)->cellText(), titles[r]);
-        // The cells ask for ＭＳ Ｐゴシック at 14.25 pt and draw the face it
-        // is substituted by, the one a plain request for it gets.
+        // The cells draw the face ＭＳ Ｐゴシック is substituted by, the one
+        // a plain request for it gets, at 14.25 pt.
         const QFont font = cell(w, 1, r)->font();
-        QVERIFY(font.families().contains(proportionalGothicFamily()));
         QCOMPARE(font.pointSizeF(), 14.25);
         QCOMPARE(QFontInfo(font).family(), QFontInfo(gothicFont(proportionalGothicFamily(), 14.25)).family());
         QVERIFY(!cell(w, 2, r)->cellText().isEmpty());
