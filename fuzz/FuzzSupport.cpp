@@ -1,13 +1,12 @@
 #include "FuzzSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -86,25 +85,23 @@ void expectSameTables(const reference::Tables &expected, const SectionTables &ta
     }
 }
 
-QString scratchFile(QByteArrayView bytes)
+ScratchFile::ScratchFile(QByteArrayView bytes)
 {
-    static const std::unique_ptr<QTemporaryDir> folder = [] {
-        // Memory-backed where the system has it: a disk would be asked to
-        // write each of millions of inputs.
-        const QString base = QFileInfo(u"/dev/shm"_s).isWritable() ? u"/dev/shm"_s : QDir::tempPath();
-        auto made = std::make_unique<QTemporaryDir>(base + u"/porukano-fuzz-XXXXXX"_s);
-        if (!made->isValid())
-            fail("cannot make a scratch folder", made->errorString());
-        return made;
-    }();
-    QString path = folder->filePath(u"input.DAT"_s);
-    // A new file each time: truncating an old one makes some file systems
-    // flush it to the disk first.
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size())
+    // Memory-backed where the system has it: a disk would be asked to
+    // write each of millions of inputs.
+    static const QString folder = QFileInfo(u"/dev/shm"_s).isWritable() ? u"/dev/shm"_s : QDir::tempPath();
+    m_path = u"%1/porukano-fuzz-%2.DAT"_s.arg(folder).arg(QCoreApplication::applicationPid());
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes.data(), bytes.size()) != bytes.size())
         fail("cannot write the scratch file", file.errorString());
-    return path;
+}
+
+ScratchFile::~ScratchFile()
+{
+    // Removed after each input: truncating an old file instead makes some
+    // file systems flush it to the disk first.
+    QFile::remove(m_path);
 }
 
 } // namespace porukano::fuzz

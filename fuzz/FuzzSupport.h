@@ -22,8 +22,21 @@ void expectSameTables(const reference::Tables &expected, const SectionTables &ta
 
 reference::Encoding referenceEncoding(TextEncoding encoding);
 
-// A file of this process's own in the temporary folder, rewritten for each
-// input, for code that reads data files by name.
-QString scratchFile(QByteArrayView bytes);
+// A file of this process's own holding one input, for code that reads data
+// files by name; it goes when the object does. libFuzzer ends a run without
+// running destructors, so nothing is left that would outlive one input.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(QByteArrayView bytes);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
 
 } // namespace porukano::fuzz

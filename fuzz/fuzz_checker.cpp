@@ -118,7 +118,8 @@ void checkJson(const QByteArray &output, int status, const SectionTables &tables
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString path = fuzz::scratchFile(bytes);
+    const fuzz::ScratchFile scratch(bytes);
+    const QString &path = scratch.path();
 
     SectionTables tables;
     const bool loaded = ReadSectionsFromBytes(bytes, tables).ok;

@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char *>(file.data()), static_cast<qsizetype>(file.size()));
 
     const reference::Tables expected = reference::read(reference::decode(bytes).text);
-    const QString path = fuzz::scratchFile(bytes);
+    const fuzz::ScratchFile scratch(bytes);
+    const QString &path = scratch.path();
     CheckingWindow window(expected);
     // Sometimes no file is chosen yet, and Start has to ask for one.
     FixedFile files(path, events.size() % 2 != 0);

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // From a file by name, as a game reads: the same tables.
     SectionTables fromFile;
-    const LoadResult read = ReadSections(fuzz::scratchFile(bytes), fromFile);
+    const fuzz::ScratchFile scratch(bytes);
+    const LoadResult read = ReadSections(scratch.path(), fromFile);
     if (read.ok != loaded.ok || read.encoding != loaded.encoding)
         fuzz::fail("reading the file by name differs from reading its bytes", read.reason);
     if (read.ok)
