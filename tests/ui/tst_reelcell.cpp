@@ -83,7 +83,7 @@ void tst_ReelCell::longItemCostsTheSame()
     cell.setCellText(QString(10'000'000, letter));
     QCOMPARE(cell.measuredCharacters(), shortCost);
     // A handful of measurements of what fits into the cell, at most.
-    QVERIFY2(shortCost <= 8 * 2 * kCellSize.width(), qPrintable(QString::number(shortCost)));
+    QVERIFY2(shortCost <= qsizetype(8 * 2) * kCellSize.width(), qPrintable(QString::number(shortCost)));
 
     QVERIFY(cell.text().endsWith(u'…'));
     QVERIFY(cell.text().size() < 1000);
