@@ -110,6 +110,15 @@ void SectionPartModel::contentChanged()
     }
 }
 
+bool SectionPartModel::applyOrRefuse(const DocumentEdit &edit, int row)
+{
+    if (!edit.ok) {
+        emit refused(edit, row);
+        return false;
+    }
+    return m_session.apply(edit);
+}
+
 QVariant ItemListModel::data(const QModelIndex &index, int role) const
 {
     const DocumentSection *section = currentSection();
@@ -124,12 +133,8 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    const DocumentEdit edit = DocumentEdits::setItem(m_session.content(), section(), index.row(), value.toString());
-    if (!edit.ok) {
-        emit refused(edit, index.row());
-        return false;
-    }
-    return m_session.apply(edit);
+    return applyOrRefuse(DocumentEdits::setItem(m_session.content(), section(), index.row(), value.toString()),
+                         index.row());
 }
 
 QString CommentListModel::emptyLineText()
@@ -154,12 +159,8 @@ bool CommentListModel::setData(const QModelIndex &index, const QVariant &value, 
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    const DocumentEdit edit = DocumentEdits::setComment(m_session.content(), section(), index.row(), value.toString());
-    if (!edit.ok) {
-        emit refused(edit, index.row());
-        return false;
-    }
-    return m_session.apply(edit);
+    return applyOrRefuse(DocumentEdits::setComment(m_session.content(), section(), index.row(), value.toString()),
+                         index.row());
 }
 
 } // namespace porukano

@@ -53,6 +53,8 @@ signals:
 protected:
     virtual int countIn(const DocumentSection &section) const = 0;
     const DocumentSection *currentSection() const;
+    // Applies an edit in place of row, or hands it on with refused().
+    bool applyOrRefuse(const DocumentEdit &edit, int row);
     DataEditorSession &m_session;
 
 private:

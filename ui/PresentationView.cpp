@@ -24,6 +24,17 @@ const QColor kItemText(0xff, 0xff, 0xff);
 const QColor kTitleText(0xff, 0xd2, 0x7a);
 const QColor kSentenceText(0xff, 0xff, 0xff);
 
+BigTextCell *bigCell(QWidget *row, const QString &name, const QFont &face, const QColor &text, qreal largestShare)
+{
+    auto *cell = new BigTextCell(row);
+    cell->setObjectName(name);
+    cell->setFont(face);
+    cell->setTextColor(text);
+    cell->setBackground(kCell);
+    cell->setLargestShare(largestShare);
+    return cell;
+}
+
 } // namespace
 
 PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -43,20 +54,9 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
 
-        auto *title = new BigTextCell(row);
-        title->setObjectName(u"BigTitle_%1"_s.arg(r));
-        title->setFont(face);
-        title->setTextColor(kTitleText);
-        title->setBackground(kCell);
-        title->setLargestShare(0.45);
+        auto *title = bigCell(row, u"BigTitle_%1"_s.arg(r), face, kTitleText, 0.45);
         m_titles[r] = title;
-
-        auto *item = new BigTextCell(row);
-        item->setObjectName(u"BigItem_%1"_s.arg(r));
-        item->setFont(face);
-        item->setTextColor(kItemText);
-        item->setBackground(kCell);
-        item->setLargestShare(0.6);
+        auto *item = bigCell(row, u"BigItem_%1"_s.arg(r), face, kItemText, 0.6);
         m_items[r] = item;
 
         // The caption has no access key: Alt+1 to Alt+4 are shortcuts of the
