@@ -143,7 +143,12 @@ void MainWindow::buildRows()
     frame->setGeometry(twipsRect(kFrameLeft, kFrameTop, 7575, 2235));
     m_frame = frame;
 
-    const QFont cellFont = installedGothicFont(proportionalGothicFamily(), 14.25);
+    // The reels draw their text unhinted, by the face's design metrics: a
+    // text's width then follows the sizes the fit tries evenly, and the face
+    // needs no hinting set-up (a scan of its whole character map) before the
+    // first frame.
+    QFont cellFont = installedGothicFont(proportionalGothicFamily(), 14.25);
+    cellFont.setHintingPreference(QFont::PreferNoHinting);
     for (int r = 0; r < ReelGame::ReelCount; ++r) {
         // Each row's three controls share an invisible holder, so that a
         // screen reader meets the row as one group; the controls keep their
