@@ -1,14 +1,10 @@
 #include "SoundOutput.h"
 
-#ifdef PORUKANO_HAVE_MULTIMEDIA
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include "DataFolders.h"
 
-#include <array>
-#include <optional>
-#endif
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPluginLoader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,69 +12,7 @@ namespace porukano {
 
 namespace {
 
-#ifdef PORUKANO_HAVE_MULTIMEDIA
-
-// Quiet on purpose: the effects accompany a party, they do not lead it.
-constexpr float kEffectVolume = 0.5f;
-
-class EffectSoundOutput final : public SoundOutput
-{
-public:
-    void play(GameSound sound) override
-    {
-        if (!ready())
-            return;
-        QSoundEffect &effect = *m_effects[static_cast<std::size_t>(sound)];
-        if (effect.status() == QSoundEffect::Error)
-            return;
-        effect.play();
-    }
-
-    void playSpeech(const QString &wavPath) override
-    {
-        if (!ready())
-            return;
-        // A fresh effect per reading: QSoundEffect keeps its first source's
-        // data while that one still plays.
-        m_speech = std::make_unique<QSoundEffect>(m_device);
-        m_speech->setSource(QUrl::fromLocalFile(wavPath));
-        QObject::connect(m_speech.get(), &QSoundEffect::statusChanged, m_speech.get(), [effect = m_speech.get()] {
-            if (effect->status() == QSoundEffect::Ready)
-                effect->play();
-        });
-    }
-
-    void stopSpeech() override { m_speech.reset(); }
-
-private:
-    bool ready()
-    {
-        if (!m_available) {
-            m_device = QMediaDevices::defaultAudioOutput();
-            m_available = !m_device.isNull();
-            if (*m_available)
-                load();
-        }
-        return *m_available;
-    }
-
-    void load()
-    {
-        const std::array<QString, 3> names{u"tick"_s, u"stop"_s, u"finish"_s};
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            m_effects[i] = std::make_unique<QSoundEffect>(m_device);
-            m_effects[i]->setSource(QUrl(u"qrc:/porukano/sounds/%1.wav"_s.arg(names[i])));
-            m_effects[i]->setVolume(kEffectVolume);
-        }
-    }
-
-    std::optional<bool> m_available;
-    QAudioDevice m_device;
-    std::array<std::unique_ptr<QSoundEffect>, 3> m_effects;
-    std::unique_ptr<QSoundEffect> m_speech;
-};
-
-#endif
+Q_LOGGING_CATEGORY(lcSound, "porukano.sound")
 
 class SilentSoundOutput final : public SoundOutput
 {
@@ -88,12 +22,114 @@ public:
     void stopSpeech() override {}
 };
 
+// Stands in for the plugin's output until the first sound, which loads the
+// plugin; from then on it only passes the calls on.
+class PluginSoundOutput final : public SoundOutput
+{
+public:
+    explicit PluginSoundOutput(QStringList pluginPaths) : m_pluginPaths(std::move(pluginPaths)) {}
+
+    void play(GameSound sound) override
+    {
+        if (SoundOutput *output = loaded())
+            output->play(sound);
+    }
+
+    void playSpeech(const QString &wavPath) override
+    {
+        if (SoundOutput *output = loaded())
+            output->playSpeech(wavPath);
+    }
+
+    // Nothing can be playing before the plugin is there: stopping loads
+    // nothing.
+    void stopSpeech() override
+    {
+        if (m_output)
+            m_output->stopSpeech();
+    }
+
+private:
+    SoundOutput *loaded()
+    {
+        if (!m_tried) {
+            m_tried = true;
+            SoundPluginLoad load = loadSoundPlugin(m_pluginPaths);
+            if (load.output)
+                qCDebug(lcSound).noquote() << "sound output from" << load.path;
+            else
+                qCWarning(lcSound).noquote() << "The game stays silent:" << load.error;
+            m_output = std::move(load.output);
+        }
+        return m_output.get();
+    }
+
+    QStringList m_pluginPaths;
+    bool m_tried = false;
+    std::unique_ptr<SoundOutput> m_output;
+};
+
 } // namespace
+
+SoundPluginLoad loadSoundPlugin(const QStringList &pluginPaths)
+{
+    SoundPluginLoad result;
+    QStringList errors;
+    for (const QString &path : pluginPaths) {
+        // A name alone would be looked for along Qt's library paths, which
+        // the environment can extend.
+        if (!QDir::isAbsolutePath(path)) {
+            errors << u"%1 is not an absolute path"_s.arg(path);
+            continue;
+        }
+        const QString shownPath = QDir::toNativeSeparators(path);
+        QPluginLoader loader(path);
+        QObject *root = loader.instance();
+        if (!root) {
+            // Qt names the file in some of its reasons, not in all.
+            const QString reason = loader.errorString();
+            errors << (reason.contains(path) || reason.contains(shownPath) ? reason : shownPath + u": "_s + reason);
+            continue;
+        }
+        auto *plugin = qobject_cast<SoundOutputPlugin *>(root);
+        if (!plugin) {
+            // Another program's plugin, or one of another release.
+            errors << u"%1 does not offer %2"_s.arg(shownPath, QLatin1StringView(PORUKANO_SOUND_OUTPUT_PLUGIN_IID));
+            loader.unload();
+            continue;
+        }
+        std::unique_ptr<SoundOutput> output = plugin->createSoundOutput();
+        if (!output) {
+            errors << u"%1 made no sound output"_s.arg(shownPath);
+            continue;
+        }
+        result.output = std::move(output);
+        result.path = loader.fileName();
+        return result;
+    }
+    result.error = pluginPaths.isEmpty() ? u"no sound plugin in this build"_s : errors.join(u"; "_s);
+    return result;
+}
+
+std::unique_ptr<SoundOutput> makePluginSoundOutput(QStringList pluginPaths)
+{
+    return std::make_unique<PluginSoundOutput>(std::move(pluginPaths));
+}
+
+QStringList soundPluginPaths()
+{
+    QStringList paths;
+#ifdef PORUKANO_SOUND_PLUGIN_FILE_NAME
+    for (const QString &folder : gamePluginFolders())
+        paths << QDir(folder).filePath(QStringLiteral(PORUKANO_SOUND_PLUGIN_FILE_NAME));
+#endif
+    return paths;
+}
 
 std::unique_ptr<SoundOutput> makeSystemSoundOutput()
 {
-#ifdef PORUKANO_HAVE_MULTIMEDIA
-    return std::make_unique<EffectSoundOutput>();
+#ifdef PORUKANO_SOUND_PLUGIN_FILE_NAME
+    return makePluginSoundOutput(soundPluginPaths());
 #else
     return std::make_unique<SilentSoundOutput>();
 #endif

@@ -33,4 +33,18 @@ QStringList gameDataFolders()
     return folders;
 }
 
+QStringList gamePluginFolders()
+{
+    // Without an application object there is no trusted place to name; an
+    // empty path would mean the working folder.
+    const QString ownPath = QCoreApplication::applicationDirPath();
+    if (!QDir::isAbsolutePath(ownPath))
+        return {};
+    QStringList folders;
+    const QDir ownDir(ownPath);
+    appendOnce(folders, ownDir.filePath(QStringLiteral(PORUKANO_PLUGINDIR_FROM_BUILD_BINDIR)));
+    appendOnce(folders, ownDir.filePath(QStringLiteral(PORUKANO_PLUGINDIR_FROM_BINDIR)));
+    return folders;
+}
+
 } // namespace porukano

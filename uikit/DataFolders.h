@@ -11,4 +11,12 @@ namespace porukano {
 // folders. Each folder once, in clean form.
 QStringList gameDataFolders();
 
+// Where the game's own plugins lie, in the order they are looked for: a
+// folder beside the programs (a build) and the private library folder seen
+// from the programs (an installation, wherever its prefix lies). Both follow
+// from where the program itself lies, never from the environment, the
+// working folder or a data file, so that nobody else can put a library into
+// the game's process.
+QStringList gamePluginFolders();
+
 } // namespace porukano

@@ -3,14 +3,19 @@
 # checks the installed tree as a player's system would hold it: every file in
 # its place, the programs answering from there, the desktop files valid.
 #
-#   check-installed-tree.sh CMAKE BUILD_DIR STAGE PREFIX BINDIR DATADIR MANDIR APP_ID VERSION HELP_VIEWER
+#   check-installed-tree.sh CMAKE BUILD_DIR STAGE PREFIX BINDIR DATADIR MANDIR APP_ID VERSION HELP_VIEWER \
+#                           PLUGINDIR SOUND_PLUGIN SOUND_PROBE
 #
-# BINDIR, DATADIR and MANDIR are relative to PREFIX, as GNUInstallDirs gives
-# them. HELP_VIEWER is ON when the build has the help viewer and its help
-# file. A validator that is not installed is left out, and says so.
+# BINDIR, DATADIR, MANDIR and PLUGINDIR are relative to PREFIX, as
+# GNUInstallDirs gives them. HELP_VIEWER is ON when the build has the help
+# viewer and its help file. SOUND_PLUGIN is the sound plugin's file name and
+# SOUND_PROBE a program that loads it as the game does, both "none" in a
+# build without sound. A validator that is not installed is left out, and
+# says so.
 set -u
 
 cmake=$1 build=$2 stage=$3 prefix=$4 bindir=$5 datadir=$6 mandir=$7 app_id=$8 version=$9 help_viewer=${10}
+plugindir=${11} sound_plugin=${12} sound_probe=${13}
 
 programs="porukano porukano-check"
 windowed="porukano"
@@ -67,13 +72,40 @@ if [ "$help_viewer" = ON ]; then
     [ -f "$bin/$rel/Game.HLP" ] || fail "Game.HLP is not found at $rel from the programs' folder"
 fi
 
-# No run-time search path: the programs use the system's Qt.
+# The sound plugin lies in the private library folder, where the game looks
+# for it from its own folder: a copy of the loader beside the installed game
+# must find it there, and no other.
+if [ "$sound_plugin" != none ]; then
+    plugin=$root/$plugindir/$sound_plugin
+    if [ ! -f "$plugin" ]; then
+        fail "the sound plugin is not installed as $plugindir/$sound_plugin"
+    else
+        cp "$sound_probe" "$bin/porukano-sound-probe"
+        out=$("$bin/porukano-sound-probe" 2>&1)
+        status=$?
+        rm -f "$bin/porukano-sound-probe"
+        [ "$status" -eq 0 ] || fail "the installed game would not load its sound plugin: $out"
+        [ "$out" = "$(realpath "$plugin")" ] ||
+            fail "the installed game would load its sound plugin from $out, not from $plugindir/$sound_plugin"
+    fi
+fi
+
+# No run-time search path: the programs use the system's Qt. The game links
+# nothing of Qt Multimedia: the audio libraries come with the sound plugin,
+# at the first sound.
 if command -v readelf >/dev/null 2>&1; then
     for program in $programs; do
         if readelf -d "$bin/$program" | grep -Eq 'RPATH|RUNPATH'; then
             fail "$program carries a run-time search path"
         fi
     done
+    if readelf -d "$bin/porukano" | grep NEEDED | grep -q Multimedia; then
+        fail "porukano links Qt Multimedia itself"
+    fi
+    if [ "$sound_plugin" != none ] && [ -f "$plugin" ]; then
+        readelf -d "$plugin" | grep -Eq 'RPATH|RUNPATH' && fail "the sound plugin carries a run-time search path"
+        readelf -d "$plugin" | grep NEEDED | grep -q Multimedia || fail "the sound plugin does not link Qt Multimedia"
+    fi
 fi
 
 # The options need no display: a platform that does not exist would stop any
@@ -86,6 +118,34 @@ for program in $windowed; do
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$bin/$program" --help >/dev/null 2>&1 ||
         fail "$program --help did not succeed without a display"
 done
+# The game starts from the installed tree with the installed sample, on the
+# offscreen platform with folders of its own, takes its lock and stays until
+# it is asked to close.
+home=$stage.home
+rm -rf "$home"
+mkdir -p "$home/config" "$home/cache" "$home/runtime"
+chmod 700 "$home/runtime"
+env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
+    QT_QPA_PLATFORM=offscreen "$bin/porukano" "$data/porukano/sample.DAT" >"$home/game.log" 2>&1 &
+game=$!
+tries=0
+while [ ! -s "$home/runtime/porukano.lock" ] && kill -0 "$game" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
+sleep 0.5
+if kill -0 "$game" 2>/dev/null; then
+    [ -s "$home/runtime/porukano.lock" ] || fail "the installed game took no lock within 10 s"
+    kill -TERM "$game"
+    wait "$game"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the installed game exited with $status when asked to close: $(cat "$home/game.log")"
+else
+    wait "$game"
+    fail "the installed game ended by itself with $?: $(cat "$home/game.log")"
+fi
+rm -rf "$home"
+
 out=$("$bin/porukano-check" --version 2>&1)
 [ "$out" = "porukano-check $version" ] || fail "porukano-check --version printed \"$out\""
 

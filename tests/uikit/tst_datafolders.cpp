@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +16,7 @@ class TestDataFolders : public QObject
 private slots:
     void programsFolderFirstThenInstalledData();
     void systemDataFoldersLastOnceEach();
+    void pluginFoldersFollowTheProgramAlone();
 };
 
 void TestDataFolders::programsFolderFirstThenInstalledData()
@@ -43,6 +45,27 @@ void TestDataFolders::systemDataFoldersLastOnceEach()
 #endif
     for (const QString &folder : folders)
         QCOMPARE(folders.count(folder), 1);
+}
+
+void TestDataFolders::pluginFoldersFollowTheProgramAlone()
+{
+    // This test lies beside the programs: the build's plugin folder comes
+    // first, then the installed one as seen from here.
+    const QStringList folders = gamePluginFolders();
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(folders.first(), QDir::cleanPath(QStringLiteral(PORUKANO_TEST_PLUGIN_OUTPUT_DIRECTORY)));
+    for (const QString &folder : folders)
+        QVERIFY2(QDir::isAbsolutePath(folder), qPrintable(folder));
+
+    // Neither Qt's plugin path nor the working folder moves them.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const test::ScopedVariable pluginPath("QT_PLUGIN_PATH", elsewhere.path());
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QStringList fromElsewhere = gamePluginFolders();
+    QVERIFY(QDir::setCurrent(workingFolder));
+    QCOMPARE(fromElsewhere, folders);
 }
 
 QTEST_GUILESS_MAIN(TestDataFolders)
