@@ -122,11 +122,9 @@ void TestSoundOutput::systemOutputLoadsThePluginAtTheFirstSound()
 void TestSoundOutput::pluginThatDoesNotLoadLeavesSilenceAndOneWarning_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("named");
 
     QVERIFY(m_dir.isValid());
-    const QString missing = m_dir.filePath(u"no-such-folder/libporukano-sound.so"_s);
-    QTest::newRow("no such file") << missing << QDir::toNativeSeparators(missing);
+    QTest::newRow("no such file") << m_dir.filePath(u"no-such-folder/libporukano-sound.so"_s);
 
     const QString text = m_dir.filePath(u"text/libporukano-sound.so"_s);
     QVERIFY(QDir().mkpath(QFileInfo(text).path()));
@@ -134,21 +132,19 @@ void TestSoundOutput::pluginThatDoesNotLoadLeavesSilenceAndOneWarning_data()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a library\n");
     file.close();
-    QTest::newRow("not a library") << text << QDir::toNativeSeparators(text);
+    QTest::newRow("not a library") << text;
 
     // An executable file, but no plugin at all.
-    const QString program = QCoreApplication::applicationFilePath();
-    QTest::newRow("a program") << program << QDir::toNativeSeparators(program);
+    QTest::newRow("a program") << QCoreApplication::applicationFilePath();
 
     // Qt would look for a bare name along its library paths, which the
     // environment extends: refused before any search.
-    QTest::newRow("relative path") << u"plugins/libporukano-sound.so"_s << u"plugins/libporukano-sound.so"_s;
+    QTest::newRow("relative path") << u"plugins/libporukano-sound.so"_s;
 }
 
 void TestSoundOutput::pluginThatDoesNotLoadLeavesSilenceAndOneWarning()
 {
     QFETCH(QString, path);
-    QFETCH(QString, named);
 
     SoundMessages messages;
     const std::unique_ptr<SoundOutput> output = makePluginSoundOutput({path});
@@ -157,7 +153,9 @@ void TestSoundOutput::pluginThatDoesNotLoadLeavesSilenceAndOneWarning()
 
     playEverything(*output, m_dir.filePath(u"reading.wav"_s));
     QCOMPARE(messages.warnings.size(), 1);
-    QVERIFY2(messages.warnings.first().contains(named), qPrintable(messages.warnings.first()));
+    // The warning names the file, in Qt's form or the system's.
+    const QString &warning = messages.warnings.first();
+    QVERIFY2(warning.contains(path) || warning.contains(QDir::toNativeSeparators(path)), qPrintable(warning));
     playEverything(*output, m_dir.filePath(u"reading.wav"_s));
     QCOMPARE(messages.warnings.size(), 1);
     QCOMPARE(messages.debug, QStringList());

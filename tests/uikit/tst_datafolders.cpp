@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,7 +54,9 @@ void TestDataFolders::pluginFoldersFollowTheProgramAlone()
     // first, then the installed one as seen from here.
     const QStringList folders = gamePluginFolders();
     QCOMPARE(folders.size(), 2);
-    QCOMPARE(folders.first(), QDir::cleanPath(QStringLiteral(PORUKANO_TEST_PLUGIN_OUTPUT_DIRECTORY)));
+    // (Under Wine the build's path has no drive yet.)
+    QCOMPARE(folders.first(),
+             QDir::cleanPath(QFileInfo(QStringLiteral(PORUKANO_TEST_PLUGIN_OUTPUT_DIRECTORY)).absoluteFilePath()));
     for (const QString &folder : folders)
         QVERIFY2(QDir::isAbsolutePath(folder), qPrintable(folder));
 
