@@ -46,7 +46,7 @@ int runGame(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(PORUKANO_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
     installFontSubstitutions();
-    installQtTranslations();
+    installQtTranslations(QtTexts::Base);
 
     // Signals are caught from the start; one that arrives before the window
     // exists ends the process, as there is nothing to keep yet.

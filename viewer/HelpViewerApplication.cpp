@@ -34,7 +34,7 @@ int answerWithoutWindow(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     nameApplication();
     // Qt's own texts of the usage and the command-line errors are Japanese.
-    installQtTranslations();
+    installQtTranslations(QtTexts::BaseAndHelp);
     const HelpViewerCommandLine commandLine = HelpViewerCommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.text.isEmpty()) {
         std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
@@ -62,7 +62,7 @@ int runHelpViewer(int argc, char *argv[])
     QApplication::setWindowIcon(applicationIcon());
 
     // Qt's own texts too (context menus, command-line errors) are Japanese.
-    installQtTranslations();
+    installQtTranslations(QtTexts::BaseAndHelp);
     installFontSubstitutions();
 
     // Parsed again from the application's arguments, which hold file names
