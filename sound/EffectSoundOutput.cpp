@@ -1,5 +1,11 @@
 #include "EffectSoundOutput.h"
 
+#include "EffectMixer.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -10,22 +16,41 @@ namespace porukano {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcEffects, "porukano.sound.effects")
+
 // Quiet on purpose: the effects accompany a party, they do not lead it.
 constexpr float kEffectVolume = 0.5f;
 
+// How long the stream stays open after the last effect beyond the sink's
+// own buffer, half a second: ticks 100 ms apart share one stream.
+constexpr qint64 kLingerBytes = EffectMixer::kSampleRate * qint64(sizeof(qint16)) / 2;
+
 } // namespace
 
+// The effects do not go through one QSoundEffect each. On PulseAudio, Qt
+// 6.4's QSoundEffect closes its stream as soon as it has handed over the
+// last bytes, which drops all the server has not played yet: all of a 20 ms
+// tick, most of a stop. A replay while it still counts as playing even
+// closes the stream without opening it again. One stream of our own keeps
+// the effects whole, but it must not run dry between them: after an
+// underrun PulseAudio plays nothing until its pre-buffer, several ticks
+// long, is full again, which a lone tick never fills. So the mixer gives
+// silence between effects, and the stream ends only once that silence has
+// pushed the last effect out of the sink's buffer, whatever its size.
 EffectSoundOutput::EffectSoundOutput() = default;
+
 EffectSoundOutput::~EffectSoundOutput() = default;
 
 void EffectSoundOutput::play(GameSound sound)
 {
     if (!ready())
         return;
-    QSoundEffect &effect = *m_effects[static_cast<std::size_t>(sound)];
-    if (effect.status() == QSoundEffect::Error)
+    qCDebug(lcEffects) << "effect" << static_cast<int>(sound);
+    m_mixer->play(sound);
+    if (m_sink->state() != QAudio::StoppedState)
         return;
-    effect.play();
+    m_sink->start(m_mixer.get());
+    m_mixer->setTail(m_sink->bufferSize() + kLingerBytes);
 }
 
 void EffectSoundOutput::playSpeech(const QString &wavPath)
@@ -60,12 +85,39 @@ bool EffectSoundOutput::ready()
 
 void EffectSoundOutput::load()
 {
-    const std::array<QString, 3> names{u"tick"_s, u"stop"_s, u"finish"_s};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        m_effects[i] = std::make_unique<QSoundEffect>(m_device);
-        m_effects[i]->setSource(QUrl(u"qrc:/porukano/sounds/%1.wav"_s.arg(names[i])));
-        m_effects[i]->setVolume(kEffectVolume);
+    m_mixer = std::make_unique<EffectMixer>();
+    const std::array<std::pair<GameSound, QString>, 3> effects{{
+        {GameSound::Tick, u"tick"_s},
+        {GameSound::Stop, u"stop"_s},
+        {GameSound::Finish, u"finish"_s},
+    }};
+    for (const auto &[sound, name] : effects) {
+        QFile file(u":/porukano/sounds/%1.wav"_s.arg(name));
+        QList<qint16> samples =
+            file.open(QIODevice::ReadOnly) ? EffectMixer::samplesFromWav(file.readAll()) : QList<qint16>();
+        if (samples.isEmpty())
+            qCWarning(lcEffects) << "No sound for" << file.fileName();
+        m_mixer->setEffect(sound, std::move(samples));
     }
+
+    QAudioFormat format;
+    format.setSampleRate(EffectMixer::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_sink = std::make_unique<QAudioSink>(m_device, format);
+    m_sink->setVolume(kEffectVolume);
+    // Queued: the sink tells of its state from inside its own reading.
+    QObject::connect(
+        m_sink.get(), &QAudioSink::stateChanged, m_mixer.get(),
+        [this](QAudio::State state) { sinkStateChanged(state); }, Qt::QueuedConnection);
+}
+
+void EffectSoundOutput::sinkStateChanged(QAudio::State state)
+{
+    // Idle is also an underrun, after which the sink reads on by itself;
+    // only the mixer's own end closes the stream.
+    if (state == QAudio::IdleState && m_sink->state() == QAudio::IdleState && m_mixer->atEnd())
+        m_sink->stop();
 }
 
 } // namespace porukano

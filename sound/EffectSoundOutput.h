@@ -2,18 +2,23 @@
 
 #include "SoundOutputPlugin.h"
 
+#include <QAudio>
 #include <QAudioDevice>
 
-#include <array>
+#include <memory>
 #include <optional>
 
+class QAudioSink;
 class QSoundEffect;
 
 namespace porukano {
 
-// The effects built into this plugin and readings from WAV files, through
-// QSoundEffect on the default audio output. The device is looked for at the
-// first sound; without one every sound is dropped.
+class EffectMixer;
+
+// The effects built into this plugin, mixed into one audio stream of the
+// default audio output, and readings from WAV files through QSoundEffect.
+// The device is looked for at the first sound; without one every sound is
+// dropped.
 class EffectSoundOutput final : public SoundOutput
 {
 public:
@@ -27,10 +32,12 @@ public:
 private:
     bool ready();
     void load();
+    void sinkStateChanged(QAudio::State state);
 
     std::optional<bool> m_available;
     QAudioDevice m_device;
-    std::array<std::unique_ptr<QSoundEffect>, 3> m_effects;
+    std::unique_ptr<EffectMixer> m_mixer;
+    std::unique_ptr<QAudioSink> m_sink; // reads the mixer: made after it, gone before it
     std::unique_ptr<QSoundEffect> m_speech;
 };
 
