@@ -28,6 +28,37 @@ constexpr qsizetype kFewestMeasured = 256;
 
 const QString kEllipsis = u"…"_s;
 
+// A text whose characters' widest advances add up to no more than this share
+// of the room fits without being measured; what is left covers kerning,
+// which can widen a pair a little.
+constexpr qreal kUnmeasuredShare = 0.9;
+
+// Scripts in which one character always makes one glyph of its own advance,
+// so that a text's width is no more than the sum of its characters'.
+bool oneGlyphPerCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Han:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The beginning of text, cut at a character boundary.
 QStringView beginning(QStringView text, qsizetype length)
 {
@@ -47,7 +78,11 @@ QFont scaled(const QFont &font, qreal scale)
 
 } // namespace
 
-ReelCell::ReelCell(const QFont &font, QWidget *parent) : QLabel(parent), m_font(font)
+ReelCell::ReelCell(const QFont &font, QWidget *parent)
+    : QLabel(parent)
+    , m_font(font)
+    , m_face(QRawFont::fromFont(font))
+    , m_widestAdvance(QFontMetricsF(font).maxWidth())
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -95,8 +130,10 @@ void ReelCell::fit()
     // A cell that is not laid out yet keeps the design size.
     std::size_t chosen = room > 0 && cut ? kScales.size() - 1 : 0;
     // Most texts fit at the design size; then nothing needs eliding, and a
-    // spinning tick measures the text only once.
-    const bool fitsAsItIs = room > 0 && !cut && width(m_font) <= room;
+    // spinning tick measures the text once at most: most items of a data
+    // file fit by their characters' widest advances alone, and are laid out
+    // only when they are drawn.
+    const bool fitsAsItIs = room > 0 && !cut && (surelyFits(head, room) || width(m_font) <= room);
     if (room > 0 && !cut && !fitsAsItIs) {
         // kScales[low] is too large; kScales[high] fits or is the floor.
         std::size_t low = 0;
@@ -141,6 +178,24 @@ void ReelCell::fit()
     if (TooltipCharacters < m_text.size())
         tooltip += kEllipsis;
     setToolTip(Qt::convertFromPlainText(tooltip, Qt::WhiteSpaceNormal));
+}
+
+bool ReelCell::surelyFits(QStringView text, int room) const
+{
+    if (!m_face.isValid() || text.size() * m_widestAdvance > room * kUnmeasuredShare)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        // A character the face lacks comes from another face, whose advances
+        // may be wider.
+        if (!oneGlyphPerCharacter(c) || !m_face.supportsCharacter(c))
+            return false;
+    }
+    return true;
 }
 
 } // namespace porukano

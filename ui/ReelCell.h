@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRawFont>
 
 namespace porukano {
 
@@ -33,8 +34,12 @@ protected:
 
 private:
     void fit();
+    bool surelyFits(QStringView text, int room) const;
 
     QFont m_font;
+    // The face's own, and the widest advance of any of its glyphs.
+    QRawFont m_face;
+    qreal m_widestAdvance = 0;
     QString m_text;
     qsizetype m_measured = 0;
     int m_fittedWidth = -1;

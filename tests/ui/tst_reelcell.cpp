@@ -1,6 +1,8 @@
+#include "JapaneseFonts.h"
 #include "ReelCell.h"
 
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QTest>
 
 using namespace porukano;
@@ -25,14 +27,22 @@ class tst_ReelCell : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void shortTextShowsWhole();
     void longerTextShrinksFirst();
     void longItemCostsTheSame_data();
     void longItemCostsTheSame();
     void cutShowsEvenBehindZeroWidthCharacters();
+    void plainTextFitsUnmeasured_data();
+    void plainTextFitsUnmeasured();
     void lineBreaksAndControlsShowAsSymbols_data();
     void lineBreaksAndControlsShowAsSymbols();
 };
+
+void tst_ReelCell::initTestCase()
+{
+    installFontSubstitutions();
+}
 
 void tst_ReelCell::shortTextShowsWhole()
 {
@@ -92,6 +102,43 @@ void tst_ReelCell::longItemCostsTheSame()
     // Escaped as HTML, a character takes at most six (&nbsp;).
     QVERIFY(cell.toolTip().size() < 6 * ReelCell::TooltipCharacters + 100);
     QCOMPARE(cell.cellText().size(), 10'000'000);
+}
+
+void tst_ReelCell::plainTextFitsUnmeasured_data()
+{
+    QTest::addColumn<bool>("japaneseFace");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("measured");
+    QTest::newRow("kana and kanji") << true << u"ある晴れた日に"_s << false;
+    QTest::newRow("latin letters and digits") << true << u"Sunday 9:30"_s << false;
+    QTest::newRow("kana from a face without them") << false << u"ある晴れた日に"_s << true;
+    QTest::newRow("combining accents") << true << u"cafe\u0301"_s << true;
+    QTest::newRow("joined script") << true << u"سلام"_s << true;
+    // Empty: as many narrow letters as pass the widest advance's bound, and one.
+    QTest::newRow("narrow letters past the bound") << true << QString() << true;
+}
+
+void tst_ReelCell::plainTextFitsUnmeasured()
+{
+    // Plain text that fits by the widest advance of its characters is not
+    // measured; whichever way the fit goes, the text shows whole at the design
+    // size only where it is no wider than the room.
+    QFETCH(bool, japaneseFace);
+    QFETCH(QString, text);
+    QFETCH(bool, measured);
+    const QFont font = japaneseFace ? installedGothicFont(proportionalGothicFamily(), 14.25) : cellFont();
+    if (japaneseFace && !QRawFont::fromFont(font).supportsCharacter(U'あ'))
+        QSKIP("no Japanese face is installed");
+    ReelCell cell(font);
+    cell.resize(kCellSize);
+    const int room = cell.contentsRect().width() - 2;
+    if (text.isEmpty())
+        text = QString(qsizetype(room * 0.9 / QFontMetricsF(font).maxWidth()) + 1, u'i');
+    cell.setCellText(text);
+    QCOMPARE(cell.measuredCharacters() > 0, measured);
+    QCOMPARE(cell.text(), text);
+    QCOMPARE(cell.font().pointSizeF(), 14.25);
+    QVERIFY(QFontMetrics(cell.font()).horizontalAdvance(text) <= room);
 }
 
 void tst_ReelCell::cutShowsEvenBehindZeroWidthCharacters()
