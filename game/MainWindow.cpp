@@ -252,8 +252,12 @@ void MainWindow::buildMenus()
 void MainWindow::buildPartyFeatures()
 {
     RowWidgets rows;
-    rows.titles = m_titleCells;
-    rows.items = m_itemCells;
+    for (int r = 0; r < ReelGame::ReelCount; ++r) {
+        rows.titles[r] = m_titleCells[r];
+        rows.items[r] = m_itemCells[r];
+        rows.titleTexts[r] = m_titleCells[r]->cellText();
+        rows.itemTexts[r] = m_itemCells[r]->cellText();
+    }
     std::copy(m_stopButtons.begin(), m_stopButtons.end(), rows.stops.begin());
     rows.groups = m_rows;
     rows.sentence = m_frame;

@@ -26,7 +26,6 @@ class HistoryWindow;
 class MessagePresenter;
 class PartyDialogs;
 class PresentationView;
-class ReelCell;
 class ReelGame;
 class SoundOutput;
 class SpeechProcess;
@@ -48,8 +47,11 @@ struct PartyContext
 // The main window's rows, as the party commands see them.
 struct RowWidgets
 {
-    std::array<ReelCell *, 4> titles{};
-    std::array<ReelCell *, 4> items{};
+    std::array<QWidget *, 4> titles{};
+    std::array<QWidget *, 4> items{};
+    // What the title and item cells show when the features are made.
+    std::array<QString, 4> titleTexts;
+    std::array<QString, 4> itemTexts;
     std::array<QPushButton *, 4> stops{};
     std::array<QWidget *, 4> groups{};
     // Holds the rows; names the finished sentence for a screen reader.

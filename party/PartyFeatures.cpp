@@ -8,7 +8,6 @@
 #include "NumberText.h"
 #include "PartyDialogs.h"
 #include "PresentationView.h"
-#include "ReelCell.h"
 #include "ReelGame.h"
 #include "SentenceText.h"
 #include "SettingNames.h"
@@ -94,8 +93,8 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, const 
     , m_context(context)
 {
     for (int r = 0; r < kRows; ++r) {
-        m_titles[r] = m_rows.titles[r]->cellText();
-        m_items[r] = m_rows.items[r]->cellText();
+        m_titles[r] = m_rows.titleTexts[r];
+        m_items[r] = m_rows.itemTexts[r];
         setAccessibleRole(m_rows.groups[r], QAccessible::Grouping);
         m_rows.stops[r]->setAccessibleDescription(u"Alt+%1"_s.arg(r + 1));
     }
@@ -401,7 +400,7 @@ QPixmap PartyFeatures::rowsPicture() const
     QWidget *frame = m_rows.groups[0]->parentWidget();
     QRect area;
     for (int r = 0; r < kRows; ++r) {
-        for (QWidget *cell : {static_cast<QWidget *>(m_rows.titles[r]), static_cast<QWidget *>(m_rows.items[r])})
+        for (QWidget *cell : {m_rows.titles[r], m_rows.items[r]})
             area |= QRect(cell->mapTo(frame, QPoint(0, 0)), cell->size());
     }
     return frame->grab(area);
