@@ -1,4 +1,5 @@
-# Checks that every tracked C++ file is laid out as .clang-format says.
+# Checks that every tracked C++ file but the generated ones (marked in
+# .gitattributes) is laid out as .clang-format says.
 #
 #   cmake -DSOURCE_DIR=<tree> [-DCLANG_FORMAT=<program>] -P CheckFormat.cmake
 #
@@ -19,7 +20,7 @@ endif()
 
 find_program(GIT NAMES git)
 if(GIT)
-    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} ls-files -- "*.cpp" "*.h"
+    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} ls-files -- ":(attr:!linguist-generated)*.cpp" ":(attr:!linguist-generated)*.h"
         OUTPUT_VARIABLE files RESULT_VARIABLE listed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 if(NOT GIT OR NOT listed EQUAL 0)
