@@ -1,15 +1,19 @@
 #include "MainWindowHarness.h"
 
 #include "BigTextCell.h"
+#include "HistoryFeature.h"
 #include "HistoryModel.h"
 #include "HistoryStore.h"
 #include "HistoryWindow.h"
 #include "PartyDialogs.h"
+#include "PresentationFeature.h"
 #include "PresentationView.h"
 #include "ReelCell.h"
 #include "SentenceText.h"
 #include "SettingsStore.h"
+#include "SoundFeature.h"
 #include "SoundOutput.h"
+#include "SpeechFeature.h"
 #include "SpeechReader.h"
 #include "VersionBox.h"
 
@@ -309,7 +313,7 @@ void tst_Party::historyWindowCommands()
         w.Start();
     const QString newest = p.shownSentence();
     p.action(u"Menu6_1"_s)->trigger();
-    HistoryWindow *window = w.party().historyWindow();
+    HistoryWindow *window = w.party().history().window();
     QVERIFY(window && window->isVisible());
     QTableView *table = window->table();
     QCOMPARE(table->model()->rowCount(), 3);
@@ -365,15 +369,15 @@ void tst_Party::settingsRoundTrip()
     Party p;
     MainWindow &w = p.open();
     // A store without the new values: sound on, no reading, as before.
-    QVERIFY(w.party().isSoundOn());
-    QVERIFY(!w.party().isAutoRead());
+    QVERIFY(w.party().sound().isSoundOn());
+    QVERIFY(!w.party().speech().isAutoRead());
     QVERIFY(p.action(u"Menu6_4"_s)->isChecked());
     QVERIFY(!p.action(u"Menu6_6"_s)->isChecked());
 
     p.action(u"Menu6_4"_s)->trigger();
     p.action(u"Menu6_6"_s)->trigger();
     p.action(u"Menu6_1"_s)->trigger();
-    w.party().historyWindow()->setGeometry(100, 120, 640, 300);
+    w.party().history().window()->setGeometry(100, 120, 640, 300);
     w.close();
     QCOMPARE(p.h.store.values.value(u"Sound"_s), u" 0"_s);
     QCOMPARE(p.h.store.values.value(u"AutoRead"_s), u" 1"_s);
@@ -382,12 +386,12 @@ void tst_Party::settingsRoundTrip()
     Party again;
     again.h.store.values = p.h.store.values;
     MainWindow &w2 = again.open();
-    QVERIFY(!w2.party().isSoundOn());
-    QVERIFY(w2.party().isAutoRead());
+    QVERIFY(!w2.party().sound().isSoundOn());
+    QVERIFY(w2.party().speech().isAutoRead());
     QVERIFY(!again.action(u"Menu6_4"_s)->isChecked());
     QVERIFY(again.action(u"Menu6_6"_s)->isChecked());
     again.action(u"Menu6_1"_s)->trigger();
-    QCOMPARE(w2.party().historyWindow()->size(), QSize(640, 300));
+    QCOMPARE(w2.party().history().window()->size(), QSize(640, 300));
 }
 
 void tst_Party::olderVersionReadsNewSettingsFile()
@@ -404,7 +408,7 @@ void tst_Party::olderVersionReadsNewSettingsFile()
         MainWindow &w = p.open();
         p.action(u"Menu6_4"_s)->trigger(); // sound off
         p.action(u"Menu6_1"_s)->trigger();
-        w.party().historyWindow()->setGeometry(50, 60, 700, 320);
+        w.party().history().window()->setGeometry(50, 60, 700, 320);
         w.close();
     }
     QFile file(path);
@@ -425,9 +429,9 @@ void tst_Party::olderVersionReadsNewSettingsFile()
     Party again;
     again.h.storeOverride = &store;
     MainWindow &w = again.open();
-    QVERIFY(!w.party().isSoundOn());
+    QVERIFY(!w.party().sound().isSoundOn());
     again.action(u"Menu6_1"_s)->trigger();
-    QCOMPARE(w.party().historyWindow()->size(), QSize(700, 320));
+    QCOMPARE(w.party().history().window()->size(), QSize(700, 320));
 }
 
 void tst_Party::soundsFollowTheGame()
@@ -596,7 +600,7 @@ void tst_Party::presentationView()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const QRect before = w.geometry();
     QTest::keyClick(&w, Qt::Key_F11);
-    PresentationView *view = w.party().presentationView();
+    PresentationView *view = w.party().presentation().view();
     QVERIFY(view);
     QTRY_VERIFY(view->isVisible());
     QVERIFY(view->isFullScreen());

@@ -1,0 +1,99 @@
+#include "HistoryFeature.h"
+
+#include "HistoryModel.h"
+#include "HistoryStore.h"
+#include "HistoryWindow.h"
+#include "MenuItem.h"
+#include "SettingNames.h"
+#include "ValueStore.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+HistoryFeature::HistoryFeature(QWidget &window, HistoryStore *store, PartyDialogs *dialogs, MessagePresenter &messages,
+                               std::function<QString()> currentFile)
+    : m_window(window)
+    , m_dialogs(dialogs)
+    , m_messages(messages)
+    , m_currentFile(std::move(currentFile))
+{
+    if (store)
+        m_model = std::make_unique<HistoryModel>(*store);
+}
+
+HistoryFeature::~HistoryFeature()
+{
+    delete m_historyWindow;
+}
+
+void HistoryFeature::addItems(QMenu &view)
+{
+    m_menu6_1 = addMenuItem(view, u"履歴(&H)..."_s, u"Menu6_1"_s, QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(m_menu6_1, &QAction::triggered, this, &HistoryFeature::Menu6_1_Click);
+    m_menu6_1->setEnabled(m_model != nullptr);
+}
+
+void HistoryFeature::readSettings(const ValueStore &store)
+{
+    m_geometry = QByteArray::fromBase64(store.ReadRegValue(SettingNames::historyGeometry(), {}).toLatin1());
+}
+
+void HistoryFeature::writeSettings(ValueStore &store) const
+{
+    const QByteArray geometry = m_historyWindow ? m_historyWindow->saveGeometry() : m_geometry;
+    if (!geometry.isEmpty())
+        store.WriteRegValue(SettingNames::historyGeometry(), QString::fromLatin1(geometry.toBase64()));
+}
+
+void HistoryFeature::gameStarted()
+{
+    // The recent-file items stay usable while the rows spin; the game was
+    // dealt from the file current now.
+    m_inGame = true;
+    m_gameFile = m_currentFile ? m_currentFile() : QString();
+}
+
+void HistoryFeature::gameFinished(const QStringList &items)
+{
+    // An instant game ends inside the Start command, on the file just read.
+    const QString dataFile = m_inGame ? m_gameFile : (m_currentFile ? m_currentFile() : QString());
+    m_inGame = false;
+    if (!m_model)
+        return;
+    HistoryEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.dataFile = dataFile;
+    entry.items = items;
+    m_model->addGame(entry);
+}
+
+void HistoryFeature::showHistory()
+{
+    if (!m_model || !m_dialogs)
+        return;
+    if (!m_historyWindow) {
+        m_historyWindow = new HistoryWindow(*m_model, *m_dialogs, m_messages, &m_window);
+        if (!m_geometry.isEmpty())
+            m_historyWindow->restoreGeometry(m_geometry);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+HistoryWindow *HistoryFeature::window() const
+{
+    return m_historyWindow;
+}
+
+void HistoryFeature::Menu6_1_Click()
+{
+    showHistory();
+}
+
+} // namespace porukano

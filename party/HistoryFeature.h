@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace porukano {
+
+class HistoryModel;
+class HistoryStore;
+class HistoryWindow;
+class MessagePresenter;
+class PartyDialogs;
+class ValueStore;
+
+// The history of finished games: records each one under the data file it
+// was dealt from, and opens the history window, whose place and size it
+// keeps as a stored value. Owns the View menu's History item. Without a
+// store there is no history and the item is off.
+class HistoryFeature final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // currentFile names the data file the next game is dealt from.
+    HistoryFeature(QWidget &window, HistoryStore *store, PartyDialogs *dialogs, MessagePresenter &messages,
+                   std::function<QString()> currentFile);
+    ~HistoryFeature() override;
+
+    // Menu6(1) into the View menu.
+    void addItems(QMenu &view);
+
+    void readSettings(const ValueStore &store);
+    void writeSettings(ValueStore &store) const;
+
+    // A game is under way; the file chosen while its rows spin is not the
+    // one it was dealt from.
+    void gameStarted();
+    // Records the finished game with the items the rows show.
+    void gameFinished(const QStringList &items);
+
+    void showHistory();
+    HistoryWindow *window() const;
+
+private:
+    // Event handlers, named after their control and event.
+    void Menu6_1_Click();
+
+    QWidget &m_window;
+    PartyDialogs *m_dialogs;
+    MessagePresenter &m_messages;
+    std::function<QString()> m_currentFile;
+    std::unique_ptr<HistoryModel> m_model;
+    QPointer<HistoryWindow> m_historyWindow;
+    QByteArray m_geometry;
+    bool m_inGame = false;
+    QString m_gameFile;
+    QAction *m_menu6_1 = nullptr;
+};
+
+} // namespace porukano
