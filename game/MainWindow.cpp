@@ -3,7 +3,6 @@
 #include "ApplicationIcon.h"
 #include "DataEditorTools.h"
 #include "HelpLauncher.h"
-#include "JapaneseFonts.h"
 #include "MessagePresenter.h"
 #include "NumberText.h"
 #include "PlainText.h"
@@ -14,17 +13,13 @@
 #include "Twips.h"
 #include "VersionBox.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,17 +30,6 @@ namespace {
 const QString kApplicationTitle = u"ポルカノ？"_s;
 const QString kHelpFileName = u"Game.HLP"_s;
 
-// Row geometry in twips, relative to the frame that holds all twelve
-// controls; the frame itself lies off the client area by (-135, -75).
-constexpr int kFrameLeft = -135;
-constexpr int kFrameTop = -75;
-constexpr int kRowTop[ReelGame::ReelCount] = {240, 660, 1080, 1500};
-constexpr int kRowHeight = 375;
-
-const QString kDefaultTitles[ReelGame::ReelCount] = {u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
-const QString kSampleItems[ReelGame::ReelCount] = {u"ある晴れた日に"_s, u"屋根の上で"_s, u"ペンギンが"_s,
-                                                   u"ワルツを踊った"_s};
-
 } // namespace
 
 QString captionForFile(const QString &path)
@@ -53,60 +37,11 @@ QString captionForFile(const QString &path)
     return kApplicationTitle + u" - ["_s + visibleText(path) + u"]"_s;
 }
 
-// The recent-file list drives the File menu through this small face of the
-// window, so that the list itself stays free of widgets.
-class MainWindow::RecentMenuItems final : public RecentFilesMenu
-{
-public:
-    explicit RecentMenuItems(MainWindow &window) : m_window(window) {}
-
-    void showRecentSeparator() override { m_window.m_recentSeparator->setVisible(true); }
-
-    void showRecentItem(int slot) override
-    {
-        if (QAction *item = itemOf(slot))
-            item->setVisible(true);
-    }
-
-    void hideRecentItem(int slot) override
-    {
-        if (QAction *item = itemOf(slot))
-            item->setVisible(false);
-    }
-
-    void setRecentCaption(int slot, const QString &path) override
-    {
-        QAction *item = itemOf(slot);
-        if (!item)
-            return;
-        // A tab would push the rest into the shortcut column, and a
-        // direction override turn the path around: they show as symbols.
-        const QString shown = visibleText(path);
-        item->setText(literalMenuText(shown));
-        // A tooltip left to default would repeat the caption and render it
-        // as rich text, and a path may hold markup.
-        item->setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNoWrap));
-        item->setStatusTip(shown);
-    }
-
-private:
-    QAction *itemOf(int slot) const
-    {
-        for (QAction *item : m_window.m_recentItems) {
-            if (item->data().toInt() == slot)
-                return item;
-        }
-        return nullptr;
-    }
-
-    MainWindow &m_window;
-};
-
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_recentMenu(std::make_unique<RecentMenuItems>(*this))
-    , m_selection(context.appDir, context.chooser, *this, *m_recentMenu)
+    , m_recentMenu(m_recentActions)
+    , m_selection(context.appDir, context.chooser, *this, m_recentMenu)
     , m_game(m_values, *this, m_selection, context.random)
 {
     setObjectName(u"Main"_s);
@@ -137,48 +72,9 @@ void MainWindow::buildRows()
     client->setFixedSize(twipsSize(6675, 1875));
     setCentralWidget(client);
 
-    auto *frame = new QFrame(client);
-    frame->setObjectName(u"Frame1"_s);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setGeometry(twipsRect(kFrameLeft, kFrameTop, 7575, 2235));
-    m_frame = frame;
-
-    // The reels draw their text unhinted, by the face's design metrics: a
-    // text's width then follows the sizes the fit tries evenly, and the face
-    // needs no hinting set-up (a scan of its whole character map) before the
-    // first frame.
-    QFont cellFont = installedGothicFont(proportionalGothicFamily(), 14.25);
-    cellFont.setHintingPreference(QFont::PreferNoHinting);
-    for (int r = 0; r < ReelGame::ReelCount; ++r) {
-        // Each row's three controls share an invisible holder, so that a
-        // screen reader meets the row as one group; the controls keep their
-        // places in the frame.
-        auto *row = new QWidget(frame);
-        row->setObjectName(u"Row_%1"_s.arg(r));
-        row->setGeometry(twipsRect(0, kRowTop[r], 7575, kRowHeight));
-        m_rows[r] = row;
-
-        auto *title = new ReelCell(cellFont, row);
-        title->setObjectName(u"Label1_%1"_s.arg(r));
-        title->setGeometry(twipsRect(180, 0, 1515, kRowHeight));
-        title->setCellText(kDefaultTitles[r]);
-        m_titleCells[r] = title;
-
-        auto *item = new ReelCell(cellFont, row);
-        item->setObjectName(u"Label2_%1"_s.arg(r));
-        item->setGeometry(twipsRect(1680, 0, 3855, kRowHeight));
-        item->setCellText(kSampleItems[r]);
-        m_itemCells[r] = item;
-
-        auto *stop = new StopButton(u"ｽﾄｯﾌﾟ(&%1)"_s.arg(r + 1), row);
-        stop->setObjectName(u"Command1_%1"_s.arg(r));
-        stop->setGeometry(twipsRect(5640, 0, 1095, kRowHeight));
-        stop->setAutoDefault(false);
-        connect(stop, &QPushButton::clicked, this, [this, r] { Command1_Click(r); });
-        m_stopButtons[r] = stop;
-    }
-    for (int r = 1; r < ReelGame::ReelCount; ++r)
-        setTabOrder(m_stopButtons[r - 1], m_stopButtons[r]);
+    m_reels = buildReelRows(*client);
+    for (int r = 0; r < ReelGame::ReelCount; ++r)
+        connect(m_reels.stops[r], &QPushButton::clicked, this, [this, r] { Command1_Click(r); });
 
     // A main window has no default button, so Enter is a shortcut of its own
     // that lives exactly as long as the first Stop button is enabled.
@@ -202,15 +98,15 @@ void MainWindow::buildMenus()
     m_startItem = file->addAction(u"スタート(&S)"_s, this, &MainWindow::Menu1_2_Click);
     m_startItem->setShortcut(QKeySequence(Qt::Key_F2));
     // The recent-file items stay hidden until the list shows them.
-    m_recentSeparator = file->addSeparator();
-    m_recentSeparator->setVisible(false);
+    m_recentActions.separator = file->addSeparator();
+    m_recentActions.separator->setVisible(false);
     for (int slot = 1; slot <= RecentFiles::SlotCount; ++slot) {
         QAction *item = file->addAction(QString());
         item->setData(slot);
         item->setToolTip(QString());
         item->setVisible(false);
         connect(item, &QAction::triggered, this, [this, item] { Menu1_RecentClick(*item); });
-        m_recentItems[slot - 1] = item;
+        m_recentActions.items[slot - 1] = item;
     }
     file->addSeparator();
     file->addAction(u"終了(&E)"_s, this, &MainWindow::Menu1_8_Click);
@@ -253,14 +149,14 @@ void MainWindow::buildPartyFeatures()
 {
     RowWidgets rows;
     for (int r = 0; r < ReelGame::ReelCount; ++r) {
-        rows.titles[r] = m_titleCells[r];
-        rows.items[r] = m_itemCells[r];
-        rows.titleTexts[r] = m_titleCells[r]->cellText();
-        rows.itemTexts[r] = m_itemCells[r]->cellText();
+        rows.titles[r] = m_reels.titles[r];
+        rows.items[r] = m_reels.items[r];
+        rows.titleTexts[r] = m_reels.titles[r]->cellText();
+        rows.itemTexts[r] = m_reels.items[r]->cellText();
+        rows.stops[r] = m_reels.stops[r];
     }
-    std::copy(m_stopButtons.begin(), m_stopButtons.end(), rows.stops.begin());
-    rows.groups = m_rows;
-    rows.sentence = m_frame;
+    rows.groups = m_reels.groups;
+    rows.sentence = m_reels.frame;
     m_party = std::make_unique<PartyFeatures>(
         *this, rows, m_game, [this] { return m_selection.currentFile(); }, m_context.messages, m_context.party);
     // Edit and View come right after Options, before the editor's Tools and
@@ -301,7 +197,7 @@ void MainWindow::loadWindow()
     m_values.stopCount = readNumberValue(store, SettingNames::stopCount(), SettingNames::StopCountDefault);
     m_party->readSettings(store);
     // Between games the focus rests on the rows.
-    m_frame->setFocus(Qt::OtherFocusReason);
+    m_reels.frame->setFocus(Qt::OtherFocusReason);
 
     m_selection.takeCommandLineFile(m_context.commandLineFile ? m_context.commandLineFile() : QString());
 }
@@ -356,7 +252,7 @@ void MainWindow::setRowTitle(int row, const QString &text)
 {
     if (row < 0 || row >= ReelGame::ReelCount)
         return;
-    m_titleCells[row]->setCellText(text);
+    m_reels.titles[row]->setCellText(text);
     m_party->rowTitleShown(row, text);
 }
 
@@ -364,7 +260,7 @@ void MainWindow::setRowItem(int row, const QString &text)
 {
     if (row < 0 || row >= ReelGame::ReelCount)
         return;
-    m_itemCells[row]->setCellText(text);
+    m_reels.items[row]->setCellText(text);
     m_party->rowItemShown(row, text);
 }
 
@@ -372,7 +268,7 @@ void MainWindow::setStopEnabled(int row, bool enabled)
 {
     if (row < 0 || row >= ReelGame::ReelCount)
         return;
-    m_stopButtons[row]->setEnabled(enabled);
+    m_reels.stops[row]->setEnabled(enabled);
     if (row == 0) {
         m_enterShortcut->setEnabled(enabled);
     }
@@ -471,7 +367,7 @@ void MainWindow::Command1_Click(int row)
 
 void MainWindow::Enter_Activated()
 {
-    m_stopButtons[0]->pressByKey();
+    m_reels.stops[0]->pressByKey();
 }
 
 void MainWindow::Timer_Timer()

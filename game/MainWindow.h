@@ -4,8 +4,9 @@
 #include "DataFileSelection.h"
 #include "GameFrontEnd.h"
 #include "PartyFeatures.h"
-#include "RecentFiles.h"
+#include "RecentMenuItems.h"
 #include "ReelGame.h"
+#include "ReelRows.h"
 #include "SharedValues.h"
 
 #include <QMainWindow>
@@ -28,8 +29,6 @@ class EditorFileChooser;
 class HelpLauncher;
 class MessagePresenter;
 class RandomSource;
-class ReelCell;
-class StopButton;
 class ValueStore;
 
 // What the window is handed at start-up: the facts found by InitApp and the
@@ -118,32 +117,25 @@ private:
     void Enter_Activated();
     void Timer_Timer();
 
-    class RecentMenuItems;
-
     MainWindowContext m_context;
     SharedValues m_values;
-    std::unique_ptr<RecentMenuItems> m_recentMenu;
+    // Made with the File menu; the recent-file list drives them.
+    RecentMenuActions m_recentActions;
+    RecentMenuItems m_recentMenu;
     DataFileSelection m_selection;
     ReelGame m_game;
     DataEditorTools *m_editorTools = nullptr;
     QString m_helpFilePath;
     bool m_unloaded = false;
 
-    std::array<ReelCell *, ReelGame::ReelCount> m_titleCells{};
-    std::array<ReelCell *, ReelGame::ReelCount> m_itemCells{};
-    std::array<StopButton *, ReelGame::ReelCount> m_stopButtons{};
-    std::array<QWidget *, ReelGame::ReelCount> m_rows{};
-    QWidget *m_frame = nullptr;
+    ReelRows m_reels;
     QShortcut *m_enterShortcut = nullptr;
     QTimer *m_timer = nullptr;
 
     // The File menu, Menu1(1..8) by position: Load, Start, the recent-file
-    // separator and items (each carrying its slot in data()), a separator
-    // and Exit.
+    // separator and items (m_recentActions), a separator and Exit.
     QAction *m_loadItem = nullptr;
     QAction *m_startItem = nullptr;
-    QAction *m_recentSeparator = nullptr;
-    std::array<QAction *, RecentFiles::SlotCount> m_recentItems{};
     QAction *m_menu2_1 = nullptr;
     std::array<QAction *, 5> m_menu3{};
     QAction *m_optionsMenu = nullptr;
