@@ -96,9 +96,9 @@ DataFileBytes readOpened(QFile &file, qint64 size, const QString &path)
 
 } // namespace
 
-OpenedDataFile openDataFile(const QString &path)
+OpenedFile openOrdinaryFile(const QString &path)
 {
-    OpenedDataFile opened;
+    OpenedFile opened;
     opened.file = std::make_unique<QFile>();
     QFile &file = *opened.file;
 #if defined(Q_OS_UNIX)
@@ -107,25 +107,24 @@ OpenedDataFile openDataFile(const QString &path)
     // ordinary file a moment ago may have been swapped for something else.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        opened.reason = openFailureReason(errno, path);
+        opened.error = errno;
         return opened;
     }
     struct stat info
     {};
     if (::fstat(fd, &info) != 0) {
-        const int error = errno;
+        opened.error = errno;
         ::close(fd);
-        opened.reason = openFailureReason(error, path);
         return opened;
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        opened.reason = notAFileReason(path, S_ISDIR(info.st_mode));
+        opened.refusal = S_ISDIR(info.st_mode) ? OpenedFile::Refusal::Directory : OpenedFile::Refusal::NotAFile;
         return opened;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        opened.reason = readFailureReason(file.errorString(), path);
+        opened.detail = file.errorString();
         return opened;
     }
     opened.size = info.st_size;
@@ -133,20 +132,41 @@ OpenedDataFile openDataFile(const QString &path)
     file.setFileName(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        opened.reason = notAFileReason(path, info.isDir());
+        opened.refusal = info.isDir() ? OpenedFile::Refusal::Directory : OpenedFile::Refusal::NotAFile;
         return opened;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (!info.exists())
-            opened.reason = openFailureReason(ENOENT, path);
+            opened.error = ENOENT;
         else if (!info.isReadable())
-            opened.reason = openFailureReason(EACCES, path);
+            opened.error = EACCES;
         else
-            opened.reason = u"データファイルを開けません（%1）: %2"_s.arg(file.errorString(), path);
+            opened.detail = file.errorString();
         return opened;
     }
     opened.size = file.size();
 #endif
+    opened.refusal = OpenedFile::Refusal::None;
+    return opened;
+}
+
+OpenedDataFile openDataFile(const QString &path)
+{
+    OpenedFile file = openOrdinaryFile(path);
+    OpenedDataFile opened;
+    switch (file.refusal) {
+    case OpenedFile::Refusal::None:
+        break;
+    case OpenedFile::Refusal::CannotOpen:
+        opened.reason = file.error != 0 ? openFailureReason(file.error, path) : readFailureReason(file.detail, path);
+        return opened;
+    case OpenedFile::Refusal::Directory:
+    case OpenedFile::Refusal::NotAFile:
+        opened.reason = notAFileReason(path, file.refusal == OpenedFile::Refusal::Directory);
+        return opened;
+    }
+    opened.file = std::move(file.file);
+    opened.size = file.size;
     if (opened.size > MaxDataFileBytes) {
         opened.reason = tooLargeReason(path, opened.size);
         return opened;

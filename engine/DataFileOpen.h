@@ -11,6 +11,21 @@
 
 namespace porukano {
 
+// A file opened for reading without waiting on a FIFO or a device, then
+// asked what it is: only an ordinary file is kept open. For whatever reads
+// a file that a user (or someone else) may have put in its place.
+struct OpenedFile
+{
+    enum class Refusal { None, CannotOpen, Directory, NotAFile };
+    Refusal refusal = Refusal::CannotOpen;
+    int error = 0;  // errno, for CannotOpen
+    QString detail; // the system's words, for CannotOpen without errno
+    std::unique_ptr<QFile> file;
+    qint64 size = 0; // as the file was when it was opened
+};
+
+OpenedFile openOrdinaryFile(const QString &path);
+
 // A data file opened for reading the way every reader opens it (see
 // readDataFileBytes): an ordinary file of at most MaxDataFileBytes, or why not.
 struct OpenedDataFile

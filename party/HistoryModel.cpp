@@ -96,22 +96,53 @@ void HistoryModel::addGame(const HistoryEntry &entry)
     // At the capacity an old entry somewhere else goes as well.
     if (m_store.entries().size() >= HistoryStore::Capacity) {
         beginResetModel();
-        m_store.append(entry);
+        const bool written = m_store.append(entry);
         endResetModel();
+        noteWrite(written);
         return;
     }
     beginInsertRows({}, 0, 0);
-    m_store.append(entry);
+    const bool written = m_store.append(entry);
     endInsertRows();
+    noteWrite(written);
+}
+
+QString HistoryModel::problemText() const
+{
+    if (m_problem.isEmpty() && m_store.isLoaded())
+        return m_store.refusal();
+    return m_problem;
+}
+
+bool HistoryModel::noteWrite(bool written)
+{
+    if (written)
+        return true;
+    const QString problem =
+        !m_store.refusal().isEmpty()
+            ? m_store.refusal()
+            : u"履歴のファイルに書き込めませんでした（%1）。ファイルは前のままです。"_s.arg(m_store.lastFailure());
+    if (problem != m_problem) {
+        m_problem = problem;
+        emit problemChanged();
+    }
+    return false;
 }
 
 bool HistoryModel::setFavourite(const QList<int> &rows, bool favourite)
 {
+    const int before = rowCount();
     const bool written = m_store.setFavourite(storeIndexes(rows), favourite);
+    if (rowCount() != before) {
+        // The rewrite took in games another copy of the game appended.
+        beginResetModel();
+        endResetModel();
+        return noteWrite(written);
+    }
     for (const int row : rows)
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, FavouriteColumn), index(row, FavouriteColumn));
-    return written;
+    return noteWrite(written);
 }
 
 bool HistoryModel::removeGames(const QList<int> &rows)
@@ -119,7 +150,7 @@ bool HistoryModel::removeGames(const QList<int> &rows)
     beginResetModel();
     const bool written = m_store.remove(storeIndexes(rows));
     endResetModel();
-    return written;
+    return noteWrite(written);
 }
 
 bool HistoryModel::clearAll()
@@ -127,7 +158,7 @@ bool HistoryModel::clearAll()
     beginResetModel();
     const bool written = m_store.clear();
     endResetModel();
-    return written;
+    return noteWrite(written);
 }
 
 bool HistoryModel::isFavourite(int row) const

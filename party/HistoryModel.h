@@ -35,11 +35,23 @@ public:
     // The rows as the table for other programs, newest first.
     QString tableText() const;
 
+    // What the player should know about the history file (it could not be
+    // written, or not read), or empty text while all is well. It changes
+    // only when the trouble does, so that it is told once.
+    QString problemText() const;
+
+signals:
+    void problemChanged();
+
 private:
+    // Notes the store's failure after a write that returned written.
+    bool noteWrite(bool written);
+
     // Model rows run newest first, the store's entries oldest first.
     QList<int> storeIndexes(const QList<int> &rows) const;
 
     HistoryStore &m_store;
+    QString m_problem;
 };
 
 } // namespace porukano

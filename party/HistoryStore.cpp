@@ -1,15 +1,30 @@
 #include "HistoryStore.h"
 
+#include "DataFileOpen.h"
+#include "WholeWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -86,6 +101,56 @@ std::optional<QString> unescapeField(QByteArrayView field)
 QByteArray checkOf(QByteArrayView bytes)
 {
     return QByteArray::number(qChecksum(bytes, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0');
+}
+
+// How long a write waits for another copy of the game to finish its own.
+constexpr int kLockWaitMs = 2000;
+
+// Which game a line records: its time and content, whatever its mark says.
+size_t identityOf(QByteArrayView line)
+{
+    const qsizetype firstTab = line.indexOf('\t');
+    const qsizetype lastTab = line.lastIndexOf('\t');
+    if (firstTab < 0 || lastTab <= firstTab + 2)
+        return qHash(line, 0);
+    return qHashMulti(0, line.first(firstTab), line.sliced(firstTab + 2, lastTab - firstTab - 2));
+}
+
+// The mark field, read without decoding the line.
+bool isFavouriteLine(QByteArrayView line)
+{
+    const qsizetype firstTab = line.indexOf('\t');
+    return firstTab >= 0 && line.sliced(firstTab + 1).startsWith("*\t");
+}
+
+// The file opened for appending, if it is an ordinary file (made, private,
+// when there is none). On Unix the open does not wait for a FIFO's reader.
+// Unbuffered, so that a line the disk took only part of can be cut off again.
+QString openForAppend(QFile &file, const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return u"普通のファイルではありません"_s;
+    }
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return {};
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered, kPrivate))
+        return file.errorString();
+    return {};
+#endif
 }
 
 QString tableCell(const QString &text)
@@ -207,38 +272,122 @@ QList<HistoryEntry> &HistoryStore::list()
         m_entries = std::move(loaded.entries);
         m_lines = std::move(loaded.lines);
         m_skipped = loaded.skipped;
-        // A file that grew past the capacity (by a hand edit, or an older
-        // version) is brought back to it at once.
-        if (enforceCapacity())
+        m_seen = loaded.seen;
+        m_unusable = loaded.refusal;
+        if (!m_unusable.isEmpty())
+            m_failure = m_unusable;
+        for (const QByteArray &line : std::as_const(m_lines))
+            m_known.insert(identityOf(line));
+        for (const size_t identity : std::as_const(loaded.passedOver))
+            m_known.insert(identity);
+        // A file that grew past the capacity or the size the game reads (by
+        // a hand edit, or an older version) is brought back to them at once.
+        if ((enforceCapacity() || loaded.cut) && m_unusable.isEmpty())
             rewrite();
+        giveBackMemory();
     }
     return *m_entries;
 }
 
-HistoryStore::Loaded HistoryStore::readFile(const QString &path)
+void HistoryStore::giveBackMemory()
+{
+#ifdef __GLIBC__
+    // The lines read and dropped were many small blocks; without this the
+    // heap keeps their room for the rest of the session.
+    malloc_trim(0);
+#endif
+}
+
+HistoryStore::FileStamp HistoryStore::stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified()};
+}
+
+HistoryStore::Loaded HistoryStore::readFile(const QString &path, const QSet<size_t> *known)
 {
     Loaded loaded;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return loaded;
-    const QByteArray content = file.readAll();
+    // Opened as the data files are: a FIFO or a device in the file's place
+    // neither hangs nor floods the game, it only means no history.
+    OpenedFile opened = openOrdinaryFile(path);
+    switch (opened.refusal) {
+    case OpenedFile::Refusal::None:
+        break;
+    case OpenedFile::Refusal::CannotOpen:
+        // No file yet is the first game; anything else is said.
+        if (opened.error != ENOENT)
+            loaded.refusal = u"履歴のファイルを開けません（%1）: %2"_s.arg(
+                opened.error ? QString::fromLocal8Bit(std::strerror(opened.error)) : opened.detail, path);
+        return loaded;
+    case OpenedFile::Refusal::Directory:
+    case OpenedFile::Refusal::NotAFile:
+        loaded.refusal =
+            u"履歴のファイルが普通のファイルではありません（フォルダー、デバイス、パイプなど）。履歴は残りません: %1"_s
+                .arg(path);
+        return loaded;
+    }
+    QFile &file = *opened.file;
+    loaded.seen = {opened.size, file.fileTime(QFileDevice::FileModificationTime)};
+    // Past the size the game reads, the newest part is read: it begins at
+    // the first whole line.
+    qint64 at = 0;
+    if (opened.size > MaxFileBytes) {
+        at = opened.size - MaxFileBytes;
+        loaded.cut = true;
+        if (!file.seek(at))
+            return loaded;
+    }
+    const QByteArray content = file.read(std::min(opened.size - at, MaxFileBytes));
     qsizetype from = 0;
+    if (at > 0) {
+        from = content.indexOf('\n') + 1;
+        if (from == 0)
+            from = content.size();
+    }
+
+    // The lines, and which of them can stay: the newest Capacity ones and
+    // every favourite. An older line that is not a favourite would go at
+    // once, so it is not even decoded.
+    struct Span
+    {
+        qsizetype from;
+        qsizetype size;
+        bool torn;
+    };
+    QList<Span> spans;
     while (from < content.size()) {
         qsizetype end = content.indexOf('\n', from);
         // The last line without its LF was torn off by a crash mid-write.
         const bool torn = end < 0;
         if (torn)
             end = content.size();
-        const QByteArrayView line = QByteArrayView(content).sliced(from, end - from);
+        qsizetype size = end - from;
+        if (size > 0 && content[from + size - 1] == '\r')
+            --size;
+        if (size > 0 && content[from] != '#')
+            spans.append({from, size, torn});
         from = end + 1;
-        if (line.isEmpty() || line.startsWith('#'))
+    }
+    const qsizetype oldestKept = std::max<qsizetype>(0, spans.size() - Capacity);
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const QByteArrayView line = QByteArrayView(content).sliced(spans[i].from, spans[i].size);
+        if (i < oldestKept && !isFavouriteLine(line)) {
+            loaded.passedOver.append(identityOf(line));
+            loaded.cut = true;
             continue;
-        std::optional<HistoryEntry> entry = torn ? std::nullopt : HistoryLine::decode(line);
+        }
+        if (known && known->contains(identityOf(line)))
+            continue;
+        std::optional<HistoryEntry> entry = spans[i].torn ? std::nullopt : HistoryLine::decode(line);
         if (entry) {
             loaded.entries.append(std::move(*entry));
             // Kept as read, so that rewriting the file need not encode the
             // entries again; a CR of a line end written elsewhere goes.
-            loaded.lines.append(line.endsWith('\r') ? line.chopped(1).toByteArray() : line.toByteArray());
+            loaded.lines.append(line.toByteArray());
         } else {
             ++loaded.skipped;
         }
@@ -251,31 +400,105 @@ bool HistoryStore::append(const HistoryEntry &entry)
     const QByteArray line = HistoryLine::encode(entry);
     list().append(entry);
     m_lines.append(line);
-    if (enforceCapacity())
+    m_known.insert(identityOf(line));
+    if (!m_unusable.isEmpty())
+        return failed(m_unusable);
+    if (m_entries->size() > Capacity)
         return rewrite();
 
     if (m_path.isEmpty())
-        return false;
+        return failed(u"履歴のファイルの場所がありません"_s);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QFile file(m_path);
-    const bool created = !file.exists();
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append, kPrivate))
-        return false;
+    // Another copy of the game may be putting a new file in the place of
+    // this one; the line must go into the file that stays.
+    QLockFile lock(lockPath());
+    if (!lock.tryLock(kLockWaitMs))
+        return failed(lockFailure(lock));
+    // A file another copy changed since this one saw it must be read again
+    // before a rewrite; one only this copy wrote need not.
+    const bool current = stampOf(m_path) == m_seen;
+    QFile file;
+    if (const QString reason = openForAppend(file, m_path); !reason.isEmpty())
+        return failed(reason);
+    const qint64 before = file.size();
     QByteArray bytes;
-    if (created) {
+    if (before == 0) {
         bytes += HistoryLine::header().toUtf8() + '\n';
-    } else if (file.size() > 0) {
+    } else if (before > 0) {
         // A torn last line must not swallow this entry.
         char last = '\n';
-        if (file.seek(file.size() - 1))
+        if (file.seek(before - 1))
             file.getChar(&last);
         if (last != '\n')
             bytes += '\n';
     }
     bytes += line + '\n';
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (const QString reason = writeWhole(file, bytes, m_path); !reason.isEmpty()) {
+        // Whatever part of the line reached the disk goes again, so that the
+        // file ends as it did before.
+        file.resize(before);
+        return failed(reason);
+    }
     file.close();
-    return written && file.error() == QFileDevice::NoError;
+    m_seen = current ? stampOf(m_path) : FileStamp{-2, {}};
+    return true;
+}
+
+QString HistoryStore::lockPath() const
+{
+    return m_path + u".lock"_s;
+}
+
+QString HistoryStore::lockFailure(const QLockFile &lock)
+{
+    if (lock.error() == QLockFile::LockFailedError)
+        return u"別のポルカノが履歴のファイルに書き込み中です"_s;
+    return u"履歴のファイルのロックを作れません"_s;
+}
+
+bool HistoryStore::mergeFromFile()
+{
+    // Games that another copy of the game appended since this one last read
+    // or wrote the file join the list in time order. A game this copy knows
+    // of and no longer lists was removed here and stays removed.
+    if (stampOf(m_path) == m_seen)
+        return true;
+    Loaded onDisk = readFile(m_path, &m_known);
+    if (!onDisk.refusal.isEmpty())
+        return failed(onDisk.refusal);
+    for (const size_t identity : std::as_const(onDisk.passedOver))
+        m_known.insert(identity);
+    QList<HistoryEntry> entries;
+    QList<QByteArray> lines;
+    qsizetype mine = 0;
+    bool merged = false;
+    for (qsizetype i = 0; i < onDisk.lines.size(); ++i) {
+        m_known.insert(identityOf(onDisk.lines[i]));
+        const QDateTime &time = onDisk.entries[i].time;
+        while (mine < m_entries->size() && (*m_entries)[mine].time <= time) {
+            entries.append(std::move((*m_entries)[mine]));
+            lines.append(std::move(m_lines[mine]));
+            ++mine;
+        }
+        entries.append(std::move(onDisk.entries[i]));
+        lines.append(std::move(onDisk.lines[i]));
+        merged = true;
+    }
+    if (!merged)
+        return true;
+    for (; mine < m_entries->size(); ++mine) {
+        entries.append(std::move((*m_entries)[mine]));
+        lines.append(std::move(m_lines[mine]));
+    }
+    *m_entries = std::move(entries);
+    m_lines = std::move(lines);
+    return true;
+}
+
+bool HistoryStore::failed(const QString &reason)
+{
+    m_failure = reason;
+    return false;
 }
 
 bool HistoryStore::setFavourite(const QList<int> &indexes, bool favourite)
@@ -343,12 +566,20 @@ bool HistoryStore::enforceCapacity()
 
 bool HistoryStore::rewrite()
 {
+    if (!m_unusable.isEmpty())
+        return failed(m_unusable);
     if (m_path.isEmpty())
-        return false;
+        return failed(u"履歴のファイルの場所がありません"_s);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile lock(lockPath());
+    if (!lock.tryLock(kLockWaitMs))
+        return failed(lockFailure(lock));
+    if (!mergeFromFile())
+        return false;
+    enforceCapacity();
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed(file.errorString());
     file.setPermissions(kPrivate);
     QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
     qsizetype size = bytes.size();
@@ -357,8 +588,10 @@ bool HistoryStore::rewrite()
     bytes.reserve(size);
     for (const QByteArray &line : std::as_const(m_lines))
         bytes += line + '\n';
-    file.write(bytes);
-    return file.commit();
+    if (const QString reason = commitWhole(file, bytes); !reason.isEmpty())
+        return failed(reason);
+    m_seen = stampOf(m_path);
+    return true;
 }
 
 QString historyTableText(const QList<HistoryEntry> &entries)

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+class QLockFile;
 class QThread;
 
 #include <memory>
@@ -48,13 +50,18 @@ std::optional<HistoryEntry> decode(QByteArrayView line);
 // The player's history of finished games, oldest first, kept in one file of
 // HistoryLine lines. A new game is appended as one line and flushed at once,
 // so that a crash loses nothing before it; changes to older entries rewrite
-// the file as a whole or not at all. The file is read when the entries are
+// the file as a whole or not at all. Several copies of the game may share
+// the file: each write holds its lock, and a rewrite keeps the games another
+// copy appended. The file is read when the entries are
 // first needed, or beforehand in the background, so the start of the program
 // never waits for it; it is private to the user (0600).
 class HistoryStore
 {
 public:
     static constexpr int Capacity = 10000;
+    // The most of the file that is read, its newest part: at the capacity
+    // and the longest items a history takes a fraction of it.
+    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
 
     explicit HistoryStore(QString path);
     ~HistoryStore();
@@ -87,19 +94,55 @@ public:
 
     // How many lines of the file were passed over at the last read.
     int skippedLines() const { return m_skipped; }
+    // Why the last write that failed did (the system's words), or empty
+    // text while nothing has failed.
+    QString lastFailure() const { return m_failure; }
+    // Why no history is kept at all (the path is a FIFO, a device, a
+    // folder, or cannot be opened), known once the file has been read;
+    // empty text while the history works.
+    QString refusal() const { return m_unusable; }
 
 private:
+    // What the file looked like when this copy last read or wrote it.
+    struct FileStamp
+    {
+        qint64 size = -1; // -1: no file; -2: changed by someone else
+        QDateTime modified;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static FileStamp stampOf(const QString &path);
+
     struct Loaded
     {
         QList<HistoryEntry> entries;
         // Each entry's line as in the file.
         QList<QByteArray> lines;
         int skipped = 0;
+        // The identities of the old lines left out unread, as the capacity
+        // would drop them.
+        QList<size_t> passedOver;
+        FileStamp seen;
+        // Why there is no history to keep: the path is not an ordinary file,
+        // or cannot be opened.
+        QString refusal;
+        // The file holds more than is kept: rewrite it.
+        bool cut = false;
     };
-    static Loaded readFile(const QString &path);
+    // Reads the newest MaxFileBytes of the file; lines whose identity is in
+    // known are left out.
+    static Loaded readFile(const QString &path, const QSet<size_t> *known = nullptr);
+    static void giveBackMemory();
 
     QList<HistoryEntry> &list();
+    // Writes the list as the whole file, under the file's lock, after
+    // taking in what other copies of the game appended meanwhile.
     bool rewrite();
+    bool mergeFromFile();
+    bool failed(const QString &reason);
+    // Beside the file: every copy of the game that writes it takes the lock,
+    // whatever session or shell it runs in.
+    QString lockPath() const;
+    static QString lockFailure(const QLockFile &lock);
     // Drops the oldest non-favourites beyond the capacity, never the newest
     // entry. True when anything was dropped.
     bool enforceCapacity();
@@ -110,6 +153,12 @@ private:
     std::unique_ptr<QThread> m_reader;
     std::shared_ptr<Loaded> m_preloaded;
     int m_skipped = 0;
+    QString m_failure;
+    // The games this copy has read, written or taken in, by identity; one
+    // missing from the list was removed here.
+    QSet<size_t> m_known;
+    FileStamp m_seen;
+    QString m_unusable;
 };
 
 // The history as a table for other programs: UTF-8, one header line, then

@@ -3,6 +3,7 @@
 #include "HistoryModel.h"
 #include "MessagePresenter.h"
 #include "PartyDialogs.h"
+#include "WholeWrite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -78,6 +80,13 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     connect(closeKey, &QAction::triggered, this, &HistoryWindow::close);
     addActions({copyKey, deleteKey, closeKey});
 
+    // Plain text: the reason comes from the system and may name a path.
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"HistoryStatus"_s);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->hide();
+
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_copy, m_favourite, m_delete, m_clear, m_save})
         buttons->addWidget(button);
@@ -85,12 +94,21 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    layout->addWidget(m_status);
     layout->addLayout(buttons);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryWindow::updateButtons);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &HistoryWindow::updateButtons);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::updateButtons);
+    connect(&m_model, &HistoryModel::problemChanged, this, &HistoryWindow::showProblem);
     updateButtons();
+    showProblem();
+}
+
+void HistoryWindow::showProblem()
+{
+    m_status->setText(m_model.problemText());
+    m_status->setVisible(!m_model.problemText().isEmpty());
 }
 
 QList<int> HistoryWindow::selectedRows() const
@@ -162,14 +180,13 @@ void HistoryWindow::saveList()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(m_model.tableText().toUtf8());
-        if (file.commit())
-            return;
-    }
+    file.open(QIODevice::WriteOnly);
+    const QString reason = commitWhole(file, m_model.tableText().toUtf8());
+    if (reason.isEmpty())
+        return;
     Message message;
-    message.text = u"履歴を保存できませんでした"_s;
-    message.detail = path + u"\n"_s + file.errorString();
+    message.text = u"履歴を保存できませんでした（%1）"_s.arg(reason);
+    message.detail = path;
     message.icon = QMessageBox::Warning;
     m_messages.present(this, message);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -22,6 +23,8 @@ public:
     HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, MessagePresenter &messages, QWidget *parent = nullptr);
 
     QTableView *table() const { return m_table; }
+    // The line under the list that says what went wrong with the file.
+    QLabel *statusLine() const { return m_status; }
     // The selected rows, top first.
     QList<int> selectedRows() const;
 
@@ -34,6 +37,7 @@ public:
 
 private:
     void updateButtons();
+    void showProblem();
     void reportUnsaved();
 
     // Event handlers, named after their control and event.
@@ -48,6 +52,7 @@ private:
     PartyDialogs &m_dialogs;
     MessagePresenter &m_messages;
     QTableView *m_table = nullptr;
+    QLabel *m_status = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_favourite = nullptr;
     QPushButton *m_delete = nullptr;

@@ -4,6 +4,7 @@
 #include "PlainText.h"
 #include "ReportFormat.h"
 #include "VersionText.h"
+#include "WholeWrite.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,9 +12,17 @@ namespace porukano {
 
 namespace {
 
-void write(QIODevice &device, const QString &text)
+// False when the text did not go out whole (the disk is full, the reader
+// of the pipe went away); a report cut short must not pass for a whole one.
+bool write(QIODevice &device, const QString &text)
 {
-    device.write(text.toUtf8());
+    return writeWhole(device, text.toUtf8()).isEmpty();
+}
+
+int outputFailed(QIODevice &out, QIODevice &err)
+{
+    write(err, u"porukano-check: 結果を書き込めませんでした（%1）\n"_s.arg(terminalSafe(out.errorString())));
+    return CheckCommand::OutputFailed;
 }
 
 int wrongArguments(QIODevice &err, const QString &problem)
@@ -42,7 +51,8 @@ QString CheckCommand::helpText()
            u"終了コード:\n"
            u"  0  このファイルでゲームを遊べる\n"
            u"  1  遊べない（開けない、読み込めない、4 段に配れない）\n"
-           u"  2  引数が正しくない\n"_s;
+           u"  2  引数が正しくない\n"
+           u"  3  結果を書き込めなかった（ディスクがいっぱい、など）\n"_s;
 }
 
 QString CheckCommand::versionText()
@@ -73,24 +83,19 @@ int CheckCommand::run(const QStringList &arguments, QIODevice &out, QIODevice &e
         }
     }
 
-    if (help) {
-        write(out, helpText());
-        return Playable;
-    }
-    if (version) {
-        write(out, versionText());
-        return Playable;
-    }
+    if (help)
+        return write(out, helpText()) ? Playable : outputFailed(out, err);
+    if (version)
+        return write(out, versionText()) ? Playable : outputFailed(out, err);
     if (files.isEmpty())
         return wrongArguments(err, u"調べるファイルを指定してください。"_s);
     if (files.size() > 1)
         return wrongArguments(err, u"ファイルは 1 つだけ指定してください。"_s);
 
     const DataFileReport report = DataFileReport::inspect(files.front());
-    if (json)
-        out.write(reportJsonText(report));
-    else
-        write(out, reportText(report));
+    const bool written = json ? writeWhole(out, reportJsonText(report)).isEmpty() : write(out, reportText(report));
+    if (!written)
+        return outputFailed(out, err);
     return report.playable() ? Playable : NotPlayable;
 }
 

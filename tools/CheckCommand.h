@@ -11,7 +11,7 @@ namespace porukano {
 class CheckCommand
 {
 public:
-    enum ExitStatus { Playable = 0, NotPlayable = 1, WrongArguments = 2 };
+    enum ExitStatus { Playable = 0, NotPlayable = 1, WrongArguments = 2, OutputFailed = 3 };
 
     // arguments without the program's own name. Output goes out as UTF-8,
     // whatever the locale, so that the JSON form is always valid.

@@ -2,6 +2,7 @@
 
 #include "SectionReader.h"
 #include "SectionTables.h"
+#include "WholeWrite.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -230,10 +231,8 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
         result.message = u"ファイルに書き込めません（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
         return result;
     }
-    if (file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        result.message =
-            u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
-        file.cancelWriting();
+    if (const QString reason = commitWhole(file, encoded.bytes); !reason.isEmpty()) {
+        result.message = u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(reason, path, keptOrNot(path));
         return result;
     }
 

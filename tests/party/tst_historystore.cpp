@@ -1,10 +1,16 @@
 #include "HistoryStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -252,6 +258,147 @@ private slots:
         QVERIFY(store.append(game(HistoryStore::Capacity)));
         QCOMPARE(store.entries().size(), HistoryStore::Capacity + 1);
         QCOMPARE(store.entries().last(), game(HistoryStore::Capacity));
+    }
+
+    void twoCopiesKeepEachOthersGames()
+    {
+        // Two copies of the game share one full history; at the capacity
+        // each game rewrites the file, and neither may drop the other's.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        {
+            QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
+            for (int n = 0; n < HistoryStore::Capacity; ++n)
+                bytes += HistoryLine::encode(game(n)) + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        HistoryStore first(path);
+        HistoryStore second(path);
+        QCOMPARE(first.entries().size(), HistoryStore::Capacity);
+        QCOMPARE(second.entries().size(), HistoryStore::Capacity);
+        constexpr int kGames = 40;
+        for (int n = 0; n < kGames; ++n)
+            QVERIFY((n % 2 ? second : first).append(game(HistoryStore::Capacity + n)));
+
+        HistoryStore reread(path);
+        const QList<HistoryEntry> &entries = reread.entries();
+        QCOMPARE(entries.size(), HistoryStore::Capacity);
+        for (int n = 0; n < kGames; ++n)
+            QCOMPARE(entries[HistoryStore::Capacity - kGames + n], game(HistoryStore::Capacity + n));
+        QCOMPARE(entries.front(), game(kGames));
+        QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+    }
+
+    void mergeKeepsRemovalsAndMarks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore first(path);
+        for (int n = 0; n < 3; ++n)
+            QVERIFY(first.append(game(n)));
+        HistoryStore second(path);
+        QCOMPARE(second.entries().size(), 3);
+        QVERIFY(second.append(game(3)));
+
+        // The first copy removes a game and marks another; the game the
+        // second copy appended meanwhile joins in, the removed one stays gone.
+        QVERIFY(first.remove({0}));
+        QVERIFY(first.setFavourite({0}, true));
+        const QList<HistoryEntry> expected{game(1, true), game(2), game(3)};
+        QCOMPARE(first.entries(), expected);
+        QCOMPARE(HistoryStore(path).entries(), expected);
+    }
+
+    void heldLockFailsTheWriteCleanly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore store(path);
+        QVERIFY(store.append(game(0)));
+        const QByteArray before = readAll(path);
+        QLockFile other(path + u".lock"_s);
+        QVERIFY(other.tryLock(0));
+        QVERIFY(!store.append(game(1)));
+        QVERIFY(!store.lastFailure().isEmpty());
+        QCOMPARE(readAll(path), before);
+        other.unlock();
+        QVERIFY(store.append(game(2)));
+        QCOMPARE(HistoryStore(path).entries(), (QList<HistoryEntry>{game(0), game(2)}));
+    }
+
+    void notAnOrdinaryFileMeansNoHistory_data()
+    {
+        QTest::addColumn<QString>("kind");
+#ifdef Q_OS_UNIX
+        QTest::newRow("fifo") << u"fifo"_s;
+        QTest::newRow("link to /dev/zero") << u"zero"_s;
+#endif
+        QTest::newRow("folder") << u"folder"_s;
+    }
+
+    void notAnOrdinaryFileMeansNoHistory()
+    {
+        // A FIFO would hang the reader in open(), /dev/zero would be read
+        // until memory runs out: either means no history, and play goes on.
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        if (kind == u"fifo"_s) {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        } else if (kind == u"zero"_s) {
+            if (!QFileInfo::exists(u"/dev/zero"_s))
+                QSKIP("no /dev/zero");
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        HistoryStore store(path);
+        store.preload();
+        QVERIFY(store.entries().isEmpty());
+        QVERIFY2(store.refusal().contains(path), qPrintable(store.refusal()));
+        QVERIFY(!store.append(game(1)));
+        QCOMPARE(store.lastFailure(), store.refusal());
+        QCOMPARE(store.entries().size(), 1);
+        QVERIFY(!store.clear());
+        // Left as it was: nothing was put in its place.
+        const QFileInfo after(path);
+        QVERIFY(after.isSymLink() || (after.exists() && !after.isFile()));
+        QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+    }
+
+    void oversizedFileKeepsTheNewest()
+    {
+        // Past the most the game reads, the file's newest part is read and
+        // the file cut to it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        const QString longItem(700, u'長');
+        qint64 written = 0;
+        int n = 0;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // A favourite at the very start is beyond what is read.
+            for (; written < HistoryStore::MaxFileBytes + (1 << 20); ++n) {
+                HistoryEntry entry = game(n % 10000, n == 0);
+                entry.items[1] = longItem;
+                entry.dataFile = QString::number(n);
+                const QByteArray line = HistoryLine::encode(entry) + '\n';
+                QCOMPARE(file.write(line), line.size());
+                written += line.size();
+            }
+        }
+        HistoryStore store(path);
+        const QList<HistoryEntry> &entries = store.entries();
+        QCOMPARE(entries.size(), HistoryStore::Capacity);
+        QCOMPARE(entries.constLast().dataFile, QString::number(n - 1));
+        QCOMPARE(entries.constFirst().dataFile, QString::number(n - HistoryStore::Capacity));
+        QVERIFY(QFileInfo(path).size() < HistoryStore::MaxFileBytes);
+        QCOMPARE(HistoryStore(path).entries(), entries);
     }
 
     void unwritablePlaceKeepsTheSession()

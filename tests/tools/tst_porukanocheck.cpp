@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,9 +36,12 @@ struct Run
 
 // Runs the real checker under the plain C locale, so that its output can be
 // seen to be UTF-8 whatever the user's locale says.
-Run check(const QStringList &arguments, const QString &workingDirectory = toolsFixtures())
+Run check(const QStringList &arguments, const QString &workingDirectory = toolsFixtures(),
+          const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, u"C"_s);
     env.insert(u"LANG"_s, u"C"_s);
@@ -78,6 +82,8 @@ private slots:
     void summary();
     void arguments_data();
     void arguments();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
 };
 
 void TestPorukanoCheck::jsonOfFixtures_data()
@@ -237,6 +243,26 @@ void TestPorukanoCheck::arguments()
         QCOMPARE(err, QString());
     else
         QVERIFY2(err.contains(errMentions), qPrintable(err));
+}
+
+void TestPorukanoCheck::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("text") << QStringList{u"worked-example.dat"_s};
+    QTest::newRow("json") << QStringList{u"--json"_s, u"worked-example.dat"_s};
+    QTest::newRow("unplayable") << QStringList{u"three-sections.dat"_s};
+    QTest::newRow("help") << QStringList{u"--help"_s};
+}
+
+void TestPorukanoCheck::outputThatCannotBeWritten()
+{
+    // A report cut short (a full disk) must not pass for a whole one.
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        QSKIP("no /dev/full on this system");
+    QFETCH(QStringList, arguments);
+    const Run run = check(arguments, toolsFixtures(), u"/dev/full"_s);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(QString::fromUtf8(run.err).contains(u"書き込めませんでした"_s), run.err.constData());
 }
 
 } // namespace porukano

@@ -1,0 +1,60 @@
+#include "WholeWrite.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+// The reason a write fell short. A write the disk took part of reports no
+// error of the system's own ("Unknown error"), so a file whose disk has less
+// room left than the bytes is said to be on a full disk.
+QString failureOf(const QIODevice &device, qint64 wanted = 0, QString path = {})
+{
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device); file && path.isEmpty())
+        path = file->fileName();
+    if (!path.isEmpty()) {
+        const QStorageInfo storage(QFileInfo(path).absolutePath());
+        if (wanted > 0 && storage.isValid() && storage.bytesAvailable() < wanted)
+            return u"ディスクの空きが足りません"_s;
+    }
+    const QString reason = device.errorString();
+    return reason.isEmpty() ? u"書き込めませんでした"_s : reason;
+}
+
+bool flushed(QIODevice &device)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || (file->flush() && file->error() == QFileDevice::NoError);
+}
+
+} // namespace
+
+QString commitWhole(QSaveFile &file, QByteArrayView bytes)
+{
+    if (!file.isOpen())
+        return failureOf(file);
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !flushed(file)) {
+        // Read before the cancel, which puts an error text of its own.
+        const QString reason = failureOf(file, bytes.size());
+        file.cancelWriting();
+        file.commit();
+        return reason;
+    }
+    if (!file.commit())
+        return failureOf(file);
+    return {};
+}
+
+QString writeWhole(QIODevice &device, QByteArrayView bytes, const QString &path)
+{
+    if (device.write(bytes.data(), bytes.size()) != bytes.size() || !flushed(device))
+        return failureOf(device, bytes.size(), path);
+    return {};
+}
+
+} // namespace porukano
