@@ -2,8 +2,11 @@
 
 #include "PlainText.h"
 
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
@@ -79,6 +82,11 @@ DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const Da
     if (m_document.path() != before)
         emit pathChanged(m_document.path());
     return result;
+}
+
+QString DataEditorSession::displayName() const
+{
+    return m_document.isUntitled() ? u"無題"_s : QFileInfo(m_document.path()).fileName();
 }
 
 } // namespace porukano

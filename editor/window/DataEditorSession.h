@@ -29,6 +29,8 @@ public:
     bool apply(const DocumentEdit &edit);
 
     bool isModified() const;
+    // The file's name as the window and the checker's report call it.
+    QString displayName() const;
     // Saves where the file came from, or (a nameless file) nowhere: false.
     DataDocument::SaveResult save();
     DataDocument::SaveResult saveAs(const QString &path, const DataFileFormat &format);

@@ -1,16 +1,23 @@
+#include "CheckPanel.h"
 #include "DataEditorTools.h"
 #include "DataEditorWindow.h"
+#include "EditNotice.h"
 #include "EditorFileChooser.h"
+#include "ItemsPanel.h"
 #include "MainWindowHarness.h"
 #include "ReelCell.h"
+#include "SectionFormPanel.h"
+#include "SectionListPanel.h"
 #include "SectionReader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -93,34 +100,36 @@ private slots:
     void keysOnTheLists();
     void editInPlaceIsCheckedWhileTyping();
     void limitsAndSmallScreens();
+    void tabOrderAndNamesOfTheControls();
+    void panelsWorkTogetherThroughTheirControls();
 };
 
 void TestDataEditor::undoEveryKindOfEdit_data()
 {
     QTest::addColumn<WindowEdit>("edit");
-    QTest::newRow("add items") << WindowEdit([](DataEditorWindow &w) { w.addItems({u"追加"_s}); });
+    QTest::newRow("add items") << WindowEdit([](DataEditorWindow &w) { w.items().addItems({u"追加"_s}); });
     QTest::newRow("remove items") << WindowEdit([](DataEditorWindow &w) {
-        w.selectItem(2);
-        w.removeSelectedItems();
+        w.items().selectItem(2);
+        w.items().removeSelectedItems();
     });
     QTest::newRow("move item") << WindowEdit([](DataEditorWindow &w) {
-        w.selectItem(0);
-        w.moveCurrentItem(1);
+        w.items().selectItem(0);
+        w.items().moveCurrentItem(1);
     });
-    QTest::newRow("paste") << WindowEdit([](DataEditorWindow &w) { w.pasteItems(u"一\n二\r\n三"_s); });
-    QTest::newRow("sort") << WindowEdit([](DataEditorWindow &w) { w.sortItems(); });
+    QTest::newRow("paste") << WindowEdit([](DataEditorWindow &w) { w.items().pasteItems(u"一\n二\r\n三"_s); });
+    QTest::newRow("sort") << WindowEdit([](DataEditorWindow &w) { w.items().sortItems(); });
     QTest::newRow("duplicates") << WindowEdit([](DataEditorWindow &w) {
-        w.addItems({w.session().content().sections[0].item(0)});
+        w.items().addItems({w.session().content().sections[0].item(0)});
         w.session().undoStack()->setClean(); // the doubling is not what is undone here
-        w.removeDuplicateItems();
+        w.items().removeDuplicateItems();
     });
-    QTest::newRow("title") << WindowEdit([](DataEditorWindow &w) { w.setTitle(u"いつごろ"_s); });
-    QTest::newRow("suffix") << WindowEdit([](DataEditorWindow &w) { w.setSuffix(u"に"_s); });
-    QTest::newRow("marker") << WindowEdit([](DataEditorWindow &w) { w.setMarked(true); });
-    QTest::newRow("comment added") << WindowEdit([](DataEditorWindow &w) { w.addComment(); });
-    QTest::newRow("section added") << WindowEdit([](DataEditorWindow &w) { w.addSection(); });
-    QTest::newRow("section removed") << WindowEdit([](DataEditorWindow &w) { w.removeCurrentSection(); });
-    QTest::newRow("section moved") << WindowEdit([](DataEditorWindow &w) { w.moveCurrentSection(1); });
+    QTest::newRow("title") << WindowEdit([](DataEditorWindow &w) { w.form().setTitle(u"いつごろ"_s); });
+    QTest::newRow("suffix") << WindowEdit([](DataEditorWindow &w) { w.form().setSuffix(u"に"_s); });
+    QTest::newRow("marker") << WindowEdit([](DataEditorWindow &w) { w.form().setMarked(true); });
+    QTest::newRow("comment added") << WindowEdit([](DataEditorWindow &w) { w.items().addComment(); });
+    QTest::newRow("section added") << WindowEdit([](DataEditorWindow &w) { w.sections().addSection(); });
+    QTest::newRow("section removed") << WindowEdit([](DataEditorWindow &w) { w.sections().removeCurrentSection(); });
+    QTest::newRow("section moved") << WindowEdit([](DataEditorWindow &w) { w.sections().moveCurrentSection(1); });
 }
 
 void TestDataEditor::undoEveryKindOfEdit()
@@ -163,7 +172,7 @@ void TestDataEditor::newFileSavedBecomesCurrentAndPlays()
     const QStringList lists[4] = {{u"朝"_s}, {u"駅"_s}, {u"猫"_s}, {u"走った"_s}};
     for (int s = 0; s < 4; ++s) {
         editor->selectSection(s);
-        QVERIFY(editor->addItems(lists[s]));
+        QVERIFY(editor->items().addItems(lists[s]));
     }
     const QString path = harness.dir + u"mine.DAT"_s;
     files.saves << EditorFileChooser::SaveChoice{path, DataFileFormat::legacy()};
@@ -201,7 +210,7 @@ void TestDataEditor::changedSampleSavedInPlace()
     QVERIFY(document.open(path).ok);
     DataEditorWindow window(std::move(document), context);
     window.selectSection(1);
-    window.selectItem(0);
+    window.items().selectItem(0);
     window.session().apply(DocumentEdits::setItem(window.session().content(), 1, 0, u"北極"_s));
     QVERIFY(window.saveFile());
     QVERIFY(files.suggestions.isEmpty()); // no dialog for a file that has a name
@@ -241,27 +250,27 @@ void TestDataEditor::refusedItemOffersSafeForm()
     ScriptedEditorFiles files;
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     window.selectSection(0);
-    QVERIFY(!window.addItems({u"=朝"_s}));
-    QVERIFY2(window.noticeText().contains(u"タイトル行"_s), qPrintable(window.noticeText()));
+    QVERIFY(!window.items().addItems({u"=朝"_s}));
+    QVERIFY2(window.notice().text().contains(u"タイトル行"_s), qPrintable(window.notice().text()));
     QCOMPARE(window.session().content().sections[0].itemCount(), 0);
-    QVERIFY(window.acceptNotice());
+    QVERIFY(window.notice().accept());
     QCOMPARE(window.session().content().sections[0].items(), QStringList{u"＝朝"_s});
-    QVERIFY(window.noticeText().isEmpty());
+    QVERIFY(window.notice().text().isEmpty());
 
     // Edited in place through the list's model, and refused the same way.
     auto *list = window.findChild<QListView *>(u"ItemList"_s);
     QVERIFY(!list->model()->setData(list->model()->index(0, 0), u"*****"_s));
-    QVERIFY(window.noticeText().contains(u"区切り"_s));
-    QVERIFY(window.acceptNotice());
+    QVERIFY(window.notice().text().contains(u"区切り"_s));
+    QVERIFY(window.notice().accept());
     QCOMPARE(window.session().content().sections[0].items(), QStringList{u"＊＊＊＊＊"_s});
     // The player's "&" is no access key, on the button or in the undo menu.
-    QVERIFY(!window.addItems({u"=a&b"_s}));
+    QVERIFY(!window.items().addItems({u"=a&b"_s}));
     QVERIFY(window.findChild<QPushButton *>(u"NoticeFix"_s)->text().contains(u"a&&b"_s));
-    QVERIFY(window.acceptNotice());
+    QVERIFY(window.notice().accept());
     QVERIFY(window.findChild<QAction *>(u"UndoAction"_s)->text().contains(u"a&&b"_s));
     // An empty item has no safe form: nothing to accept.
     QVERIFY(!list->model()->setData(list->model()->index(0, 0), QString()));
-    QVERIFY(!window.acceptNotice());
+    QVERIFY(!window.notice().accept());
 }
 
 void TestDataEditor::pastedLinesWithUnsafeOnes()
@@ -270,9 +279,9 @@ void TestDataEditor::pastedLinesWithUnsafeOnes()
     ScriptedEditorFiles files;
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     window.selectSection(1);
-    window.pasteItems(u"駅\n;公園\n\n*****\n学校\n"_s);
+    window.items().pasteItems(u"駅\n;公園\n\n*****\n学校\n"_s);
     QCOMPARE(window.session().content().sections[1].itemCount(), 0);
-    QVERIFY(window.acceptNotice());
+    QVERIFY(window.notice().accept());
     QCOMPARE(window.session().content().sections[1].items(),
              (QStringList{u"駅"_s, u"；公園"_s, u"＊＊＊＊＊"_s, u"学校"_s}));
     // One step undoes the whole paste.
@@ -312,7 +321,7 @@ void TestDataEditor::closingAsksAboutUnsavedChanges()
     QPointer<DataEditorWindow> alive(window);
     window->show();
     window->selectSection(0);
-    QVERIFY(window->addItems({u"y"_s}));
+    QVERIFY(window->items().addItems({u"y"_s}));
     QCOMPARE(window->close(), closed);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
@@ -329,7 +338,7 @@ void TestDataEditor::mainWindowWaitsForTheEditor()
     MainWindow &main = harness.open();
     DataEditorWindow *editor = main.editorTools().openEditor(DataDocument::emptyTemplate());
     editor->selectSection(0);
-    QVERIFY(editor->addItems({u"朝"_s}));
+    QVERIFY(editor->items().addItems({u"朝"_s}));
     harness.messages.answers << QMessageBox::Cancel;
     QSignalSpy unloaded(&main, &MainWindow::unloaded);
     QVERIFY(!main.close());
@@ -345,23 +354,23 @@ void TestDataEditor::liveReportFollowsEdits()
     ScriptedEditorFiles files;
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     // The checker's own words: the empty rows show the no-data text.
-    QVERIFY(window.warningTexts().join(u'\n').contains(u"項目がありません"_s));
-    QVERIFY(window.dealText().startsWith(u"1 段目 ← セクション 1「\u2068いつ\u2069」"_s));
+    QVERIFY(window.check().warningTexts().join(u'\n').contains(u"項目がありません"_s));
+    QVERIFY(window.check().dealText().startsWith(u"1 段目 ← セクション 1「\u2068いつ\u2069」"_s));
 
     window.selectSection(0);
-    window.setMarked(true);
-    window.refreshReport();
-    QVERIFY2(window.dealText().contains(u"ゲームを遊べません"_s), qPrintable(window.dealText()));
-    window.addSection();
-    window.refreshReport();
-    QVERIFY2(window.dealText().contains(u"4 段目 ← セクション 5"_s), qPrintable(window.dealText()));
+    window.form().setMarked(true);
+    window.check().refreshReport();
+    QVERIFY2(window.check().dealText().contains(u"ゲームを遊べません"_s), qPrintable(window.check().dealText()));
+    window.sections().addSection();
+    window.check().refreshReport();
+    QVERIFY2(window.check().dealText().contains(u"4 段目 ← セクション 5"_s), qPrintable(window.check().dealText()));
     // Text a Shift_JIS file cannot hold is named at once, before any save.
     DataEditorWindow sjis(DataDocument::fromBytes(QByteArray("=a\r\n\x82\xA0\r\n*****\r\n")),
                           {&messages, &files, nullptr, {}});
     sjis.selectSection(0);
-    QVERIFY(sjis.addItems({u"🍣"_s}));
-    sjis.refreshReport();
-    QVERIFY(sjis.warningTexts().constFirst().contains(u"Shift_JIS で書けない文字「🍣」"_s));
+    QVERIFY(sjis.items().addItems({u"🍣"_s}));
+    sjis.check().refreshReport();
+    QVERIFY(sjis.check().warningTexts().constFirst().contains(u"Shift_JIS で書けない文字「🍣」"_s));
 }
 
 void TestDataEditor::trySentenceDrawsWithoutSaving()
@@ -373,9 +382,9 @@ void TestDataEditor::trySentenceDrawsWithoutSaving()
     const QStringList lists[4] = {{u"朝"_s}, {u"駅"_s}, {u"猫"_s}, {u"走った"_s}};
     for (int s = 0; s < 4; ++s) {
         window.selectSection(s);
-        QVERIFY(window.addItems(lists[s]));
+        QVERIFY(window.items().addItems(lists[s]));
     }
-    QCOMPARE(window.trySentence(), u"朝 駅で 猫が 走った"_s);
+    QCOMPARE(window.check().trySentence(), u"朝 駅で 猫が 走った"_s);
     QVERIFY(window.session().document().isUntitled());
 }
 
@@ -392,7 +401,7 @@ void TestDataEditor::failedSaveIsReported()
     DataEditorWindow window(DataDocument::emptyTemplate(),
                             {&messages, &files, nullptr, [&](const QString &p) { madeCurrent << p; }});
     window.selectSection(0);
-    QVERIFY(window.addItems({u"朝"_s}));
+    QVERIFY(window.items().addItems({u"朝"_s}));
     QVERIFY(!window.saveFile());
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].detail.contains(u"ファイルは作られていません"_s));
@@ -437,7 +446,7 @@ void TestDataEditor::keysOnTheLists()
     auto *items = window.findChild<QListView *>(u"ItemList"_s);
     auto *sections = window.findChild<QListView *>(u"SectionList"_s);
     items->setFocus();
-    window.selectItem(2);
+    window.items().selectItem(2);
 
     QTest::keyClick(items, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(window.session().content().sections[0].items(), (QStringList{u"x"_s, u"z"_s, u"y"_s}));
@@ -515,6 +524,109 @@ void TestDataEditor::limitsAndSmallScreens()
     // The window fits a screen 1024 pixels wide.
     DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
     QVERIFY2(window.minimumSizeHint().width() <= 1000, qPrintable(QString::number(window.minimumSizeHint().width())));
+}
+
+void TestDataEditor::tabOrderAndNamesOfTheControls()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    // Tab walks the columns from left to right and each column from the top.
+    QStringList chain;
+    QWidget *w = &window;
+    do {
+        w = w->nextInFocusChain();
+        if (w->window() == &window && (w->focusPolicy() & Qt::TabFocus))
+            chain << w->objectName();
+    } while (w != &window);
+    const QStringList order{
+        u"NoticeFix"_s,           u"NoticeClose"_s,         u"SectionList"_s,       u"AddSectionButton"_s,
+        u"RemoveSectionButton"_s, u"SectionUpButton"_s,     u"SectionDownButton"_s, u"TitleEdit"_s,
+        u"SuffixEdit"_s,          u"UnusedCheck"_s,         u"ItemList"_s,          u"ItemEntry"_s,
+        u"AddItemButton"_s,       u"RemoveItemButton"_s,    u"ItemUpButton"_s,      u"ItemDownButton"_s,
+        u"PasteButton"_s,         u"SortButton"_s,          u"UniqueButton"_s,      u"CommentList"_s,
+        u"AddCommentButton"_s,    u"RemoveCommentButton"_s, u"Warnings"_s,          u"TryButton"_s};
+    QCOMPARE(chain, order);
+
+    // The menus, their items and keys.
+    QStringList menus;
+    for (QAction *menu : window.menuBar()->actions()) {
+        QStringList texts{menu->text()};
+        for (QAction *a : menu->menu()->actions())
+            texts << (a->isSeparator() ? u"-"_s : a->text() + u" "_s + a->shortcut().toString());
+        menus << texts.join(u'|');
+    }
+    QCOMPARE(menus,
+             (QStringList{u"ファイル(&F)|保存(&S) Ctrl+S|名前を付けて保存(&A)... Ctrl+Shift+S|-|閉じる(&C) Ctrl+W"_s,
+                          u"編集(&E)|元に戻す Ctrl+Z|やり直し Ctrl+Shift+Z|-|項目を追加(&I) Ins|項目を削除(&D) Del"
+                          u"|項目をまとめて貼り付け(&P) Ctrl+V|項目を上へ Ctrl+Up|項目を下へ Ctrl+Down|-"
+                          u"|項目を並べ替え |重複した項目を削除 "_s,
+                          u"セクション(&S)|セクションを追加(&A) Ins|セクションを削除(&D) Del|セクションを上へ Ctrl+Up"
+                          u"|セクションを下へ Ctrl+Down"_s}));
+
+    // What a screen reader calls the controls that have no label beside them.
+    const QList<std::pair<QString, QString>> names{
+        {u"SectionList"_s, u"セクション"_s}, {u"ItemList"_s, u"項目"_s}, {u"CommentList"_s, u"コメント"_s},
+        {u"ItemEntry"_s, u"新しい項目"_s},   {u"Warnings"_s, u"警告"_s}, {u"DealLabel"_s, u"配られるセクション"_s},
+        {u"SentenceLabel"_s, u"試した文"_s}};
+    for (const auto &[object, name] : names) {
+        auto *control = window.findChild<QWidget *>(object);
+        QVERIFY2(control, qPrintable(object));
+        QCOMPARE(control->accessibleName(), name);
+    }
+}
+
+void TestDataEditor::panelsWorkTogetherThroughTheirControls()
+{
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataEditorWindow window(DataDocument::fromBytes("=a\nx\n*****\n=b\ny\n*****\n"), {&messages, &files, nullptr, {}});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.selectSection(0);
+    auto *entry = window.findChild<QLineEdit *>(u"ItemEntry"_s);
+    auto *check = window.findChild<QLabel *>(u"EntryCheck"_s);
+    auto *title = window.findChild<QLineEdit *>(u"TitleEdit"_s);
+    const QString hint = check->text();
+
+    // A refused item stays in the box until its offered form is taken.
+    entry->setFocus();
+    QTest::keyClicks(entry, u"=z"_s);
+    QVERIFY(check->text() != hint);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(window.session().content().sections[0].items(), QStringList{u"x"_s});
+    QCOMPARE(entry->text(), u"=z"_s);
+    QVERIFY(window.findChild<QWidget *>(u"Notice"_s)->isVisibleTo(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>(u"NoticeFix"_s), Qt::LeftButton);
+    QCOMPARE(window.session().content().sections[0].items(), (QStringList{u"x"_s, u"＝z"_s}));
+    QVERIFY(entry->text().isEmpty());
+    QCOMPARE(check->text(), hint);
+    QVERIFY(!window.findChild<QWidget *>(u"Notice"_s)->isVisibleTo(&window));
+    QTest::keyClicks(entry, u"w"_s);
+    QTest::mouseClick(window.findChild<QPushButton *>(u"AddItemButton"_s), Qt::LeftButton);
+    QCOMPARE(window.session().content().sections[0].itemCount(), 3);
+    QCOMPARE(window.findChild<QLabel *>(u"ItemCount"_s)->text(),
+             u"項目 3 個（1 セクション %1 個まで）"_s.arg(maxItemsPerSection()));
+
+    // Choosing another section shows its fields; the check box marks it.
+    auto *sections = window.findChild<QListView *>(u"SectionList"_s);
+    sections->setCurrentIndex(sections->model()->index(1, 0));
+    QCOMPARE(title->text(), u"b"_s);
+    window.findChild<QCheckBox *>(u"UnusedCheck"_s)->click();
+    QVERIFY(window.session().content().sections[1].isMarked());
+
+    // What is typed in the title, not yet finished, goes with the section
+    // when it moves, and a new section comes with its title ready to type.
+    title->setText(u"どこで"_s);
+    window.sections().moveCurrentSection(-1);
+    QCOMPARE(window.session().content().sections[0].title(), u"どこで"_s);
+    QCOMPARE(window.currentSection(), 0);
+    QTest::mouseClick(window.findChild<QPushButton *>(u"AddSectionButton"_s), Qt::LeftButton);
+    QCOMPARE(window.session().content().sectionCount(), 3);
+    QCOMPARE(window.currentSection(), 1);
+    QCOMPARE(QApplication::focusWidget(), title);
+    QCOMPARE(title->selectedText(), u"新しいセクション"_s);
 }
 
 } // namespace porukano::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace porukano {
+
+// The few kinds of control every panel of the data file editor is made of,
+// made alike: labels that show text as text, buttons that may shrink, and
+// keys that belong to one list.
+
+// A wrapping label that never reads its text as rich text.
+QLabel *plainLabel(const QString &text, QWidget *parent);
+
+// A push button that is no default button and may shrink below the style's
+// wide default, so that rows of them fit a small screen.
+QPushButton *editorButton(const QString &text, QWidget *parent, const QString &name);
+
+// An action that works while its view has the focus, and is shown with its
+// key in the menu.
+QAction *viewAction(QWidget *view, const QString &text, const QList<QKeySequence> &keys, const QString &name);
+
+} // namespace porukano

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DocumentEdits.h"
+
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
+
+namespace porukano {
+
+class CommentListModel;
+class DataEditorSession;
+class EditGate;
+class ItemListModel;
+struct TextCheck;
+
+// The rest of the middle column: the chosen section's items, the box that
+// adds new ones and what it says about the text being typed, and the
+// section's comments.
+class ItemsPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidget *parent = nullptr);
+
+    // The section whose items and comments are shown, or -1.
+    int section() const;
+    void showSection(int s);
+    // Brings the count and what may be typed in line with the content.
+    void refresh();
+    QList<int> selectedItems() const;
+    void selectItem(int k);
+    void selectComment(int c);
+    // The item list's own keys, for the menu.
+    QList<QAction *> itemKeyActions() const { return m_itemKeys; }
+
+    // The named operations behind the buttons and keys.
+    bool addItems(const QStringList &texts);
+    void removeSelectedItems();
+    void moveCurrentItem(int delta);
+    void pasteItems(const QString &text);
+    void pasteClipboard();
+    void sortItems();
+    void removeDuplicateItems();
+    void addComment();
+    void removeCurrentComment();
+
+private:
+    void buildItems();
+    void buildComments();
+    void buildActions();
+    void showTypingCheck(const TextCheck &check);
+    // Where new items go: after the last chosen one, or at the end.
+    int insertionRow(int s) const;
+
+    void ItemEntry_TextEdited(const QString &text);
+    void ItemEntry_ReturnPressed();
+    void AddItemButton_Click();
+    void RemoveItemButton_Click();
+    void ItemUpButton_Click();
+    void ItemDownButton_Click();
+    void PasteButton_Click();
+    void SortButton_Click();
+    void UniqueButton_Click();
+    void AddCommentButton_Click();
+    void RemoveCommentButton_Click();
+    void ItemUpAction_Triggered();
+    void ItemDownAction_Triggered();
+    void ItemModel_Refused(const DocumentEdit &edit, int row);
+    void CommentModel_Refused(const DocumentEdit &edit, int row);
+
+    const EditGate &m_edits;
+    ItemListModel *m_itemModel = nullptr;
+    CommentListModel *m_commentModel = nullptr;
+    QLabel *m_itemCount = nullptr;
+    QListView *m_itemList = nullptr;
+    QLineEdit *m_itemEntry = nullptr;
+    QLabel *m_entryCheck = nullptr;
+    QListView *m_commentList = nullptr;
+    QList<QAction *> m_itemKeys;
+};
+
+} // namespace porukano
