@@ -2,6 +2,18 @@
 # run its tests, and a deploy step that lays out a folder that runs on a
 # Windows machine with nothing else installed, and zips it.
 
+# Qt WebSockets and Qt HttpServer, which the guests' server is built on, are
+# there when tools/windows/build-qt could cross-build them; without them the
+# Windows build leaves out what needs them and builds everything else.
+find_package(Qt6 6.4 OPTIONAL_COMPONENTS WebSockets HttpServer)
+foreach(module WebSockets HttpServer)
+    if(TARGET Qt6::${module})
+        message(STATUS "porukano: Qt ${module} for Windows: found")
+    else()
+        message(STATUS "porukano: Qt ${module} for Windows: not found (run tools/windows/build-qt again)")
+    endif()
+endforeach()
+
 # CTest runs every Windows program of a test under Wine, in a Wine prefix of
 # this build folder's own, and shows a Qt Test program's log as on Linux;
 # tests that start the programs themselves run them inside Wine as Windows
