@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AppUserModelId.h"
 #include "ApplicationIcon.h"
 #include "BrowserHelpLauncher.h"
 #include "CommandLine.h"
@@ -41,6 +42,8 @@ int runGame(int argc, char *argv[])
         return writeText(stdout, *answer) ? 0 : 1;
     }
 
+    // Before the first window, which the task bar groups by this id.
+    useAppUserModelId(QStringLiteral(PORUKANO_APP_ID));
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"porukano"_s);
     QApplication::setDesktopFileName(QStringLiteral(PORUKANO_APP_ID));

@@ -36,6 +36,24 @@ get_target_property(porukano_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(porukano_qt_bin_dir ${porukano_qt_core_dll} DIRECTORY)
 get_filename_component(porukano_qt_prefix ${porukano_qt_bin_dir} DIRECTORY)
 
+# The game's icon for Windows: its file icon in Explorer, the shortcuts' and
+# the setup program's, made from the same PNGs the Linux icon theme gets.
+find_program(PORUKANO_ICOTOOL icotool REQUIRED)
+set(PORUKANO_ICON_FILE ${CMAKE_BINARY_DIR}/porukano.ico)
+set(porukano_icon_pngs)
+foreach(size 16 24 32 48 64 128)
+    list(APPEND porukano_icon_pngs ${PROJECT_SOURCE_DIR}/data/icons/porukano-${size}.png)
+endforeach()
+# The largest size stays PNG-compressed, as Windows reads it.
+execute_process(COMMAND ${PORUKANO_ICOTOOL} -c -o ${PORUKANO_ICON_FILE} ${porukano_icon_pngs}
+        -r ${PROJECT_SOURCE_DIR}/data/icons/porukano-256.png
+    RESULT_VARIABLE porukano_icon_failed)
+if(porukano_icon_failed)
+    message(FATAL_ERROR "icotool could not make ${PORUKANO_ICON_FILE}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${porukano_icon_pngs} ${PROJECT_SOURCE_DIR}/data/icons/porukano-256.png)
+
 set(PORUKANO_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64)
 set(PORUKANO_DEPLOY_ZIP ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-win64.zip)
 add_custom_target(windows_deploy ALL
@@ -63,3 +81,27 @@ if(BUILD_TESTING)
                 --prefix ${PORUKANO_WINE_PREFIX} ${PORUKANO_DEPLOY_DIR} ${PORUKANO_DEPLOY_ZIP})
     set_tests_properties(windows_deployed_folder PROPERTIES TIMEOUT 120)
 endif()
+
+# The setup program: the same deployed folder, installed per user or for all
+# users, with Start-menu shortcut and uninstaller (tools/windows/setup.nsi).
+# makensis (Debian's nsis) runs here; the version text it registers is asked
+# of the deployed checker, under Wine.
+find_program(PORUKANO_MAKENSIS makensis REQUIRED)
+set(PORUKANO_SETUP_EXE ${CMAKE_BINARY_DIR}/deploy/porukano-${PROJECT_VERSION}-setup.exe)
+add_custom_target(windows_setup ALL
+    COMMAND ${CMAKE_COMMAND}
+        -DDEPLOY_DIR=${PORUKANO_DEPLOY_DIR}
+        -DOUTPUT=${PORUKANO_SETUP_EXE}
+        -DWORK_DIR=${CMAKE_BINARY_DIR}/setup
+        -DMAKENSIS=${PORUKANO_MAKENSIS}
+        -DSCRIPT=${PROJECT_SOURCE_DIR}/tools/windows/setup.nsi
+        -DVERSION=${PROJECT_VERSION}
+        "-DVERSION_COMMAND=${PROJECT_SOURCE_DIR}/tools/windows/wine-run|--prefix|${PORUKANO_WINE_PREFIX}|--bare|porukano-check.exe|--version"
+        -DAPP_ID=${PORUKANO_APP_ID}
+        -DICON=${PORUKANO_ICON_FILE}
+        -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+        -P ${CMAKE_CURRENT_LIST_DIR}/WindowsSetup.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/windows/setup.nsi ${CMAKE_CURRENT_LIST_DIR}/WindowsSetup.cmake
+    COMMENT "Making ${PORUKANO_SETUP_EXE}"
+    VERBATIM)
+add_dependencies(windows_setup windows_deploy)
