@@ -8,4 +8,9 @@ namespace porukano {
 // which could move the cursor or recolour the screen, become visible symbols.
 QString terminalSafe(const QString &text);
 
+// Text with every unpaired surrogate (a UTF-16 data file can hold one) made
+// U+FFFD, as UTF-8 shows it: strict JSON readers refuse the escape of a lone
+// surrogate.
+QString wellFormed(const QString &text);
+
 } // namespace porukano

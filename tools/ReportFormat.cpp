@@ -37,12 +37,12 @@ QJsonObject reportJson(const DataFileReport &report)
 {
     const SectionTables &t = report.tables();
     QJsonObject json;
-    json[u"file"_s] = report.path();
+    json[u"file"_s] = wellFormed(report.path());
     json[u"encoding"_s] =
         report.fileRead() ? QJsonValue(encodingName(report.load().encoding)) : QJsonValue(QJsonValue::Null);
     json[u"loaded"_s] = report.load().ok;
     if (!report.error().isEmpty())
-        json[u"error"_s] = report.error();
+        json[u"error"_s] = wellFormed(report.error());
     if (!report.load().ok)
         return json;
 
@@ -52,11 +52,11 @@ QJsonObject reportJson(const DataFileReport &report)
     for (int s = 1; s <= t.sectionCount(); ++s) {
         QJsonArray items;
         for (int k = 1; k <= t.itemCount(s); ++k)
-            items.append(t.itemText(s, k));
+            items.append(wellFormed(t.itemText(s, k)));
         sections.append(QJsonObject{
             {u"number"_s, s},
-            {u"title"_s, t.rowTitle(s)},
-            {u"suffix"_s, t.itemSuffix(s)},
+            {u"title"_s, wellFormed(t.rowTitle(s))},
+            {u"suffix"_s, wellFormed(t.itemSuffix(s))},
             {u"used"_s, t.isDealt(s)},
             {u"items"_s, items},
         });

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +85,8 @@ private slots:
     void controlCharactersArePrintedVisibly();
     void lookAlikeFirstLettersAreComplete();
     void placeMarkersInTheFileStayText();
+    void unpairedSurrogatesAreReplacedInJson_data();
+    void unpairedSurrogatesAreReplacedInJson();
 };
 
 void TestDataFileReport::warnings_data()
@@ -223,6 +228,53 @@ void TestDataFileReport::lookAlikeFirstLettersAreComplete()
     // Whatever follows the first letter that is no blank does not matter.
     QVERIFY(!mayLookLikeAnotherKind(u"\u3000朝＊＊＊＊＊"_s));
     QVERIFY(mayLookLikeAnotherKind(u"\t\u00A0；朝"_s));
+}
+
+void TestDataFileReport::unpairedSurrogatesAreReplacedInJson_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    const auto units = [](std::initializer_list<char16_t> list) {
+        QString text;
+        for (const char16_t u : list)
+            text += QChar(u);
+        return text;
+    };
+    QTest::newRow("high alone") << units({u'a', 0xD800, u'b'}) << u"a\uFFFDb"_s;
+    QTest::newRow("low alone") << units({0xDC00, u'b'}) << u"\uFFFDb"_s;
+    QTest::newRow("high at the end") << units({u'a', u'b', 0xDBFF}) << u"ab\uFFFD"_s;
+    QTest::newRow("two highs then a low") << units({0xD800, 0xD83D, 0xDE00}) << u"\uFFFD😀"_s;
+    QTest::newRow("a pair stays") << u"猫😀"_s << u"猫😀"_s;
+}
+
+void TestDataFileReport::unpairedSurrogatesAreReplacedInJson()
+{
+    // A UTF-16 file can hold what no UTF-8 text can; strict readers (jq)
+    // refuse the escape "\ud800", so the JSON says U+FFFD as the text does.
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    const QString text = u"="_s + title + u"\nx\n*****\n"_s + fourSections();
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    const DataFileReport report = DataFileReport::inspectBytes(bytes, u"utf16.dat"_s);
+    QVERIFY(report.load().ok);
+    QCOMPARE(report.tables().rowTitle(1), title);
+
+    const QByteArray json = reportJsonText(report);
+    QVERIFY2(!json.toLower().contains("\\ud8") && !json.toLower().contains("\\udc") && !json.toLower().contains("\\udb")
+                 && !json.toLower().contains("\\udf"),
+             json.constData());
+    QStringDecoder strict(QStringDecoder::Utf8);
+    const QString decoded = strict(json);
+    QVERIFY(!strict.hasError());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document[u"sections"_s][0][u"title"_s].toString(), shown);
+    QVERIFY(decoded.contains(shown));
 }
 
 } // namespace porukano
