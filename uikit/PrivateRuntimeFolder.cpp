@@ -82,15 +82,15 @@ bool claimFolder(const QString &folder)
     {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
-    const mode_t mode = info.st_mode & 07777;
-    if (mode == S_IRWXU)
-        return true;
-    if (::fchmod(fd.get(), S_IRWXU) != 0)
+    // Whatever its mode says now, others may have left names of their own
+    // while it was open to them (a lock that would keep the game from
+    // starting, a socket the viewer would talk to); a folder that holds any
+    // is never taken, and is left as it was, so that a later start does not
+    // mistake it for one of ours by its mode.
+    if (!holdsOnlyOwnEntries(fd.get()))
         return false;
-    // While others could write here, they could have left names of their
-    // own; once it is closed, a folder with nothing of theirs is ours again.
-    if (mode & (S_IWGRP | S_IWOTH))
-        return holdsOnlyOwnEntries(fd.get());
+    if ((info.st_mode & 07777) != S_IRWXU && ::fchmod(fd.get(), S_IRWXU) != 0)
+        return false;
     return true;
 }
 

@@ -18,9 +18,10 @@ public:
 
     // Makes `folder` (and its missing parents) with mode 0700, or checks the
     // folder that is there: a real folder (a symbolic link is not trusted),
-    // owned by this user. A folder of ours that others may read is closed to
-    // them; one that others could write to is kept only if everything in it
-    // is ours. Returns false when the folder cannot be trusted.
+    // owned by this user, with nothing in it that is not ours, whatever its
+    // mode. A folder of ours that others may read is then closed to them; one
+    // that is refused is left untouched. Returns false when the folder cannot
+    // be trusted.
     static bool claim(const QString &folder);
 
     // Makes a file in the folder readable and writable by this user alone.

@@ -144,7 +144,9 @@ void TestPrivateRuntimeFolder::claimsOnlyAFolderThatIsOurs_data()
     QTest::newRow("ours, writable by all, empty: closed") << u"mode=777"_s << true;
     QTest::newRow("ours, writable by group, our files only") << u"mode=770 own-file"_s << true;
     QTest::newRow("ours, writable by all, a stranger's file in it") << u"mode=777 strangers-file"_s << false;
-    QTest::newRow("ours, 0700, a stranger's file in it") << u"mode=700 strangers-file"_s << true;
+    // Closed only after the stranger's name got in: still not ours.
+    QTest::newRow("ours, 0700, a stranger's file in it") << u"mode=700 strangers-file"_s << false;
+    QTest::newRow("ours, readable by all, a stranger's file in it") << u"mode=755 strangers-file"_s << false;
     QTest::newRow("another user's folder") << u"strangers"_s << false;
     QTest::newRow("link to a folder of ours") << u"link"_s << false;
     QTest::newRow("an ordinary file") << u"file"_s << false;
@@ -181,10 +183,15 @@ void TestPrivateRuntimeFolder::claimsOnlyAFolderThatIsOurs()
         }
     }
 
+    const mode_t before = modeOf(folder);
     QCOMPARE(PrivateRuntimeFolder::claim(folder), trusted);
     if (trusted) {
         QCOMPARE(modeOf(folder), mode_t(0700));
         QCOMPARE(QFileInfo(folder).ownerId(), ::geteuid());
+    } else {
+        // A refused folder is left as it was, and so refused again.
+        QCOMPARE(modeOf(folder), before);
+        QVERIFY(!PrivateRuntimeFolder::claim(folder));
     }
     // A link is not followed, not even to close the folder it leads to.
     if (setUp == u"link"_s)
