@@ -34,6 +34,7 @@ public:
     // A row stopped changing for the rest of this game.
     virtual void rowFrozen(int row) = 0;
     // The game is over: all rows were drawn at once, or the last one froze.
+    // A game whose deal failed never finishes: its rows are no sentence.
     virtual void gameFinished() = 0;
 };
 

@@ -126,6 +126,7 @@ void ReelGame::start()
     const std::optional<QString> file = findDataFile();
     if (!file)
         return;
+    m_dealFailed = false;
     lockCommands();
     if (!load(*file))
         return;
@@ -175,7 +176,10 @@ void ReelGame::stopModeDeal()
     for (int r = 0; r < ReelCount; ++r) {
         const int s = dealt.sections[r];
         if (s == 0) {
-            // The rows already bound spin on and end the game normally.
+            // The rows already bound spin on and end the game normally, but
+            // what they end with is no sentence: a row is left over from an
+            // earlier game.
+            m_dealFailed = true;
             fail(dealProblem(m_tables));
             return;
         }
@@ -248,7 +252,7 @@ void ReelGame::tick()
         enableCommands();
         m_window.setTimerRunning(false, TickIntervalMs);
         m_spinning = false;
-        if (m_events)
+        if (m_events && !m_dealFailed)
             m_events->gameFinished();
     }
 }

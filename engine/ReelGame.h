@@ -69,6 +69,8 @@ private:
     std::array<int, ReelCount> m_countdown{};
     std::array<bool, ReelCount> m_stopEnabled{};
     bool m_spinning = false;
+    // The stop-mode deal of this game ran out of sections.
+    bool m_dealFailed = false;
 };
 
 // Binds rows to sections the way every deal does: the (r + 1)-th section

@@ -386,6 +386,10 @@ void TestReelGame::events_data()
         << u"reels.dat"_s << 1 << 2
         << QStringList{u"3 frozen 0"_s, u"3 frozen 1"_s, u"4 frozen 2"_s, u"5 frozen 3"_s, u"5 finished"_s};
     QTest::newRow("instant deal that fails is no game") << u"three-sections.dat"_s << 0 << 0 << QStringList{};
+    // The three bound rows still stop and freeze; the fourth holds whatever
+    // an earlier game left, so the end is no sentence.
+    QTest::newRow("stop-mode deal that fails is no game")
+        << u"three-sections.dat"_s << 1 << 0 << QStringList{u"1 frozen 0"_s, u"1 frozen 1"_s, u"2 frozen 2"_s};
 }
 
 void TestReelGame::events()
