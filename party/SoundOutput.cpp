@@ -12,7 +12,10 @@ namespace porukano {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSound, "porukano.sound")
+// Where the sound comes from is for whoever looks into a silent game
+// (QT_LOGGING_RULES="porukano.sound.debug=true"), not for every start's
+// standard error.
+Q_LOGGING_CATEGORY(lcSound, "porukano.sound", QtInfoMsg)
 
 class SilentSoundOutput final : public SoundOutput
 {

@@ -16,7 +16,7 @@ namespace porukano {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcEffects, "porukano.sound.effects")
+Q_LOGGING_CATEGORY(lcEffects, "porukano.sound.effects", QtInfoMsg)
 
 // Quiet on purpose: the effects accompany a party, they do not lead it.
 constexpr float kEffectVolume = 0.5f;

@@ -24,11 +24,14 @@ const QString kTickResource = u":/porukano/sounds/tick.wav"_s;
 class SoundMessages
 {
 public:
-    SoundMessages()
+    // verbose: the debug lines are asked for, as someone looking into a
+    // silent game would; without it the rules stay Qt's defaults.
+    explicit SoundMessages(bool verbose = true)
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&SoundMessages::handle);
-        QLoggingCategory::setFilterRules(u"porukano.sound.debug=true"_s);
+        if (verbose)
+            QLoggingCategory::setFilterRules(u"porukano.sound.debug=true"_s);
     }
     ~SoundMessages()
     {
@@ -81,6 +84,7 @@ private slots:
     void laterPathServesWhenAnEarlierOneFails_data();
     void laterPathServesWhenAnEarlierOneFails();
     void pluginHandsBackItsOwnOutputs();
+    void normalStartPrintsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -215,4 +219,27 @@ void TestSoundOutput::pluginHandsBackItsOwnOutputs()
 }
 
 QTEST_MAIN(TestSoundOutput)
+void TestSoundOutput::normalStartPrintsNothing()
+{
+#ifndef PORUKANO_SOUND_PLUGIN_FILE
+    QSKIP("built without Qt Multimedia: no sound plugin, the game is silent");
+#else
+    // A start with sound on, under Qt's default rules: the line naming the
+    // plugin stays behind its category.
+    {
+        SoundMessages messages(false);
+        const std::unique_ptr<SoundOutput> output = makeSystemSoundOutput();
+        output->play(GameSound::Tick);
+        QCOMPARE(messages.debug, QStringList());
+        QCOMPARE(messages.warnings, QStringList());
+    }
+    // The same start, asked for its lines, says where the sound came from:
+    // the quiet above is the category's, not a plugin left unloaded.
+    SoundMessages messages;
+    const std::unique_ptr<SoundOutput> output = makeSystemSoundOutput();
+    output->play(GameSound::Tick);
+    QCOMPARE(messages.debug.size(), 1);
+#endif
+}
+
 #include "tst_soundoutput.moc"
