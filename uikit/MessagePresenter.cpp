@@ -1,10 +1,17 @@
 #include "MessagePresenter.h"
 
+#include "PhraseWrap.h"
+
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTextDocument>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,14 +52,39 @@ int titleBarWidth(const QString &title, const QFont &font)
 
 namespace {
 
+int messageTextWidthLimit(const QWidget *parent)
+{
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // Two-thirds of the screen for the whole box; the icon and the margins
+    // take about this much of it.
+    constexpr int kIconAndMargins = 120;
+    return std::max(200, screenWidth * 2 / 3 - kIconAndMargins);
+}
+
 QMessageBox::StandardButton showBox(QWidget *parent, const Message &message, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(message.icon, message.title, message.text, buttons, parent);
+    QMessageBox box(message.icon, message.title, QString(), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Qt wraps a message at its own narrow width and between any two
+    // Japanese characters. The box is as wide as its text on one line, up
+    // to a limit, and the text breaks only between phrases.
+    const QFontMetricsF metrics(box.font());
+    const qreal limit = messageTextWidthLimit(parent);
+    const QString text = wrapAtPhrases(message.text, metrics, limit).join(u'\n');
+    box.setText(text);
+    qreal widest = naturalWidth(text, metrics);
     // The informative text is always checked for rich text, whatever the
     // box's text format says, so it is handed over already escaped.
-    if (!message.detail.isEmpty())
-        box.setInformativeText(Qt::convertFromPlainText(message.detail, Qt::WhiteSpaceNormal));
+    if (!message.detail.isEmpty()) {
+        const QString detail = wrapAtPhrases(message.detail, metrics, limit).join(u'\n');
+        widest = std::max(widest, naturalWidth(detail, metrics));
+        box.setInformativeText(Qt::convertFromPlainText(detail, Qt::WhiteSpaceNormal));
+    }
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto *label = box.findChild<QLabel *>(QString::fromLatin1(name)))
+            label->setMinimumWidth(int(std::ceil(widest)) + 2 * label->margin() + 2);
+    }
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
     makeRoomForTitle(box);

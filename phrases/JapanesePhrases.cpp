@@ -1,0 +1,183 @@
+#include "JapanesePhrases.h"
+
+#include "PhraseRules.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QTextBoundaryFinder>
+
+#include <optional>
+
+#ifdef PORUKANO_HAVE_MECAB
+#include <mecab.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+#ifdef PORUKANO_HAVE_MECAB
+
+// One tagger for the process, made at the first use. A tagger is not safe
+// to share between threads, so every use holds the lock.
+class Analyser
+{
+public:
+    static Analyser &instance()
+    {
+        static Analyser analyser;
+        return analyser;
+    }
+
+    bool available() const { return m_tagger != nullptr; }
+
+    // The morphemes of text, or nothing when there is no tagger or it fails.
+    std::optional<QList<Morpheme>> analyse(QStringView text)
+    {
+        if (!m_tagger)
+            return std::nullopt;
+        const QByteArray utf8 = text.toUtf8();
+        // Where each UTF-8 byte's character starts in UTF-16 units.
+        QList<qsizetype> unitOf(utf8.size() + 1, 0);
+        qsizetype unit = 0;
+        for (qsizetype byte = 0; byte < utf8.size(); ++byte) {
+            unitOf[byte] = unit;
+            const auto lead = static_cast<unsigned char>(utf8[byte]);
+            if ((lead & 0xC0) != 0x80)
+                unit += lead >= 0xF0 ? 2 : 1;
+        }
+        unitOf[utf8.size()] = text.size();
+
+        const QMutexLocker lock(&m_lock);
+        const mecab_node_t *node = mecab_sparse_tonode2(m_tagger, utf8.constData(), size_t(utf8.size()));
+        if (!node)
+            return std::nullopt;
+        QList<Morpheme> morphemes;
+        for (; node; node = node->next) {
+            if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+                continue;
+            const qsizetype begin = node->surface - utf8.constData();
+            const qsizetype end = begin + node->length;
+            if (begin < 0 || end > utf8.size() || end <= begin)
+                continue;
+            Morpheme m;
+            m.start = unitOf[begin];
+            m.length = unitOf[end] - m.start;
+            // 品詞,品詞細分類1,細分類2,細分類3,活用型,活用形,原形,読み,発音
+            const QStringList features = QString::fromUtf8(node->feature).split(u',');
+            m.partOfSpeech = features.value(0);
+            m.subclass = features.value(1);
+            const QString reading = features.value(7);
+            if (reading != u"*"_s)
+                m.reading = reading;
+            morphemes.append(m);
+        }
+        return morphemes;
+    }
+
+private:
+    Analyser()
+    {
+        // The system's mecabrc names the dictionary; without one, Debian's
+        // alternative for it.
+        m_tagger = mecab_new2("");
+        if (!m_tagger)
+            m_tagger = mecab_new2("-r /dev/null -d /var/lib/mecab/dic/debian");
+    }
+    ~Analyser()
+    {
+        if (m_tagger)
+            mecab_destroy(m_tagger);
+    }
+    Analyser(const Analyser &) = delete;
+    Analyser &operator=(const Analyser &) = delete;
+
+    mecab_t *m_tagger = nullptr;
+    QMutex m_lock;
+};
+
+std::optional<QList<Morpheme>> morphemesOf(QStringView text)
+{
+    if (text.size() > kLongestAnalysedText)
+        return std::nullopt;
+    return Analyser::instance().analyse(text);
+}
+
+#else
+
+std::optional<QList<Morpheme>> morphemesOf(QStringView)
+{
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace
+
+bool hasMorphologicalAnalyser()
+{
+#ifdef PORUKANO_HAVE_MECAB
+    return Analyser::instance().available();
+#else
+    return false;
+#endif
+}
+
+QList<qsizetype> unicodeLineBreaks(QStringView text)
+{
+    QList<qsizetype> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data(), int(text.size()));
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        breaks.append(at);
+    return breaks;
+}
+
+QList<qsizetype> phraseBreaks(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    const std::optional<QList<Morpheme>> morphemes = morphemesOf(text);
+    if (!morphemes)
+        return unicodeLineBreaks(text);
+    // A phrase starts after the spaces before it, so no line begins with one.
+    QList<qsizetype> breaks;
+    for (qsizetype start : phraseStarts(*morphemes)) {
+        if (start < text.size() && (breaks.isEmpty() || breaks.constLast() < start))
+            breaks.append(start);
+    }
+    return breaks;
+}
+
+QStringList splitIntoPhrases(QStringView text)
+{
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype at : phraseBreaks(text)) {
+        pieces.append(text.sliced(from, at - from).toString());
+        from = at;
+    }
+    if (from < text.size() || pieces.isEmpty())
+        pieces.append(text.sliced(from).toString());
+    return pieces;
+}
+
+QString readingOf(QStringView text)
+{
+    const std::optional<QList<Morpheme>> morphemes = morphemesOf(text);
+    if (!morphemes)
+        return text.toString();
+    QString reading;
+    qsizetype from = 0;
+    for (const Morpheme &m : *morphemes) {
+        // Whatever lies between morphemes (spaces) stays as it was written.
+        reading += text.sliced(from, m.start - from);
+        reading += m.reading.isEmpty() ? text.sliced(m.start, m.length).toString() : m.reading;
+        from = m.start + m.length;
+    }
+    reading += text.sliced(from);
+    return reading;
+}
+
+} // namespace porukano
