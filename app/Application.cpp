@@ -4,6 +4,7 @@
 #include "ApplicationIcon.h"
 #include "BrowserHelpLauncher.h"
 #include "CommandLine.h"
+#include "DataFolders.h"
 #include "FileDialogChooser.h"
 #include "GameOptions.h"
 #include "HelpLauncher.h"
@@ -28,10 +29,24 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
+
+namespace {
+
+// The window whose settings the process's exit writes, while it is open.
+MainWindow *windowAtExit = nullptr;
+
+void writeSettingsAtExit()
+{
+    if (windowAtExit)
+        windowAtExit->unloadAtExit();
+}
+
+} // namespace
 
 int runGame(int argc, char *argv[])
 {
@@ -106,6 +121,7 @@ int runGame(int argc, char *argv[])
     MainWindow window(context);
     mainWindow = &window;
     chooser.setParentWindow(&window);
+    chooser.setGameDataFolder(sampleDataFolder());
     window.loadWindow();
 
     // However the close is asked for, it runs the window's shut-down once,
@@ -115,10 +131,21 @@ int runGame(int argc, char *argv[])
         &app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &) { window.close(); },
         Qt::DirectConnection);
 
+    // When the display connection breaks (the desktop session ended with the
+    // game open), Qt ends the process with exit() from inside the event
+    // loop: no close, no shut-down. The settings are written then all the
+    // same, as on SIGTERM; everything the window needs is still there, since
+    // exit() unwinds no stack.
+    windowAtExit = &window;
+    static const bool atExitHooked = std::atexit(writeSettingsAtExit) == 0;
+    Q_UNUSED(atExitHooked);
+
     window.show();
     // Read while the player looks at the window, on a thread of its own.
     history.preload();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    windowAtExit = nullptr;
+    return status;
 }
 
 } // namespace porukano

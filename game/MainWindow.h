@@ -28,6 +28,7 @@ class DataFileChooser;
 class EditorFileChooser;
 class HelpLauncher;
 class MessagePresenter;
+class QuickPlayMenu;
 class RandomSource;
 class ValueStore;
 
@@ -64,6 +65,9 @@ public:
     // The window's load: everything start-up does after InitApp, up to and
     // including the data file named on the command line.
     void loadWindow();
+    // The shut-down's writes, for a process that ends without closing the
+    // window (its display is gone); nothing when the window has unloaded.
+    void unloadAtExit() { unloadWindow(); }
 
     // Public operations of the window.
     void FileLoad(const QString &File1 = QString());
@@ -109,12 +113,15 @@ private:
     void Menu1_2_Click();
     void Menu1_RecentClick(const QAction &item);
     void Menu1_8_Click();
+    void QuickPlay_Triggered(const QString &path);
     void Menu2_1_Click();
     void Menu3_1_Click();
     void Menu3_2_Click();
     void Menu3_4_Click();
     void Command1_Click(int row);
     void Enter_Activated();
+    // The Stop button Enter presses: the focused one, else the first row's.
+    StopButton *enterTarget() const;
     void Timer_Timer();
 
     MainWindowContext m_context;
@@ -139,6 +146,7 @@ private:
     QAction *m_menu2_1 = nullptr;
     std::array<QAction *, 5> m_menu3{};
     QAction *m_optionsMenu = nullptr;
+    QuickPlayMenu *m_quickPlay = nullptr;
 
     // Last, so that it goes first, while the rows it follows still exist.
     std::unique_ptr<PartyFeatures> m_party;

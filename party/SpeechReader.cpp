@@ -1,7 +1,10 @@
 #include "SpeechReader.h"
 
+#include "PrivateRuntimeFolder.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,18 +74,26 @@ void ProgramSpeechProcess::cancel()
     process->kill();
 }
 
-SpeechReader::SpeechReader(SpeechTools tools, SpeechProcess &process, Play play)
+SpeechReader::SpeechReader(SpeechTools tools, SpeechProcess &process, Play play, QString runtimeFolder)
     : m_tools(std::move(tools))
     , m_process(process)
     , m_play(std::move(play))
+    , m_runtimeFolder(std::move(runtimeFolder))
 {
+}
+
+SpeechReader::~SpeechReader() = default;
+
+QString SpeechReader::folderPath() const
+{
+    return m_folder ? m_folder->path() : QString();
 }
 
 QString SpeechReader::unavailableText() const
 {
     if (!m_tools.isComplete())
         return speechMissingText(m_tools);
-    if (!m_folder.isValid())
+    if (!m_folderUsable)
         return u"読み上げの音声を作る一時フォルダーを作れません。"_s;
     return {};
 }
@@ -91,10 +102,22 @@ bool SpeechReader::read(const QString &text)
 {
     if (!isAvailable() || text.trimmed().isEmpty())
         return false;
+    if (!m_folder) {
+        // In the user's own runtime folder, which the session clears when it
+        // ends, rather than in /tmp, where a game that dies leaves it.
+        const QString runtime = m_runtimeFolder.isEmpty() ? PrivateRuntimeFolder::path() : m_runtimeFolder;
+        auto folder =
+            runtime.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(runtime + u"/porukano-speech-XXXXXX"_s);
+        if (!folder || !folder->isValid()) {
+            m_folderUsable = false;
+            return false;
+        }
+        m_folder = std::move(folder);
+    }
     cancel();
     // A fresh name each time: the player may still hold the previous file.
-    const QString wavPath = m_folder.filePath(u"reading-%1.wav"_s.arg(++m_readings));
-    const QString previous = m_folder.filePath(u"reading-%1.wav"_s.arg(m_readings - 2));
+    const QString wavPath = m_folder->filePath(u"reading-%1.wav"_s.arg(++m_readings));
+    const QString previous = m_folder->filePath(u"reading-%1.wav"_s.arg(m_readings - 2));
     QFile::remove(previous);
     m_process.run(openJTalkCommand(m_tools, text, wavPath), [this, wavPath](bool ok) {
         if (ok && m_play)

@@ -2,9 +2,10 @@
 
 #include "SpeechCommand.h"
 
-#include <QTemporaryDir>
+#include <QString>
 
 class QProcess;
+class QTemporaryDir;
 
 #include <functional>
 #include <memory>
@@ -40,7 +41,9 @@ private:
 };
 
 // Reads sentences aloud: each reading is synthesised into a WAV file of its
-// own in a private temporary folder, and handed to play once it is ready.
+// own in a temporary folder inside the user's private runtime folder, made
+// at the first reading (a game that never reads aloud leaves nothing
+// behind), and handed to play once it is ready.
 // A new reading cancels the one still being made; stopping what is already
 // playing is the player's part.
 class SpeechReader
@@ -48,15 +51,20 @@ class SpeechReader
 public:
     using Play = std::function<void(const QString &wavPath)>;
 
-    SpeechReader(SpeechTools tools, SpeechProcess &process, Play play);
+    // runtimeFolder: where the readings' folder is made; the user's private
+    // runtime folder when empty.
+    SpeechReader(SpeechTools tools, SpeechProcess &process, Play play, QString runtimeFolder = {});
+    ~SpeechReader();
 
-    bool isAvailable() const { return m_tools.isComplete() && m_folder.isValid(); }
+    bool isAvailable() const { return m_tools.isComplete() && m_folderUsable; }
+    // The readings' folder, once a reading has made it; empty before.
+    QString folderPath() const;
     // The tooltip for disabled commands; empty when reading is available.
     QString unavailableText() const;
     const SpeechTools &tools() const { return m_tools; }
 
-    // False (and nothing runs) when the tools are missing or the text is
-    // empty.
+    // False (and nothing runs) when the tools are missing, the text is
+    // empty or no folder for the readings can be made.
     bool read(const QString &text);
     void cancel();
 
@@ -64,7 +72,9 @@ private:
     SpeechTools m_tools;
     SpeechProcess &m_process;
     Play m_play;
-    QTemporaryDir m_folder;
+    QString m_runtimeFolder;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    bool m_folderUsable = true;
     int m_readings = 0;
 };
 

@@ -4,10 +4,12 @@
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +73,14 @@ public:
         // lock file is made first and its owner written into it next, so a
         // copy killed in between would leave a lock nobody can tell stale.
         return QTest::qWaitFor([this] { return QFileInfo(lockPath()).size() > 0; }, 10000);
+    }
+
+    // Changes one variable of the game's environment before it starts.
+    void setEnvironment(const QString &name, const QString &value)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(name, value);
+        m_process.setProcessEnvironment(env);
     }
 
     QString configDir() const
@@ -138,6 +148,7 @@ private slots:
     void closesOnSignalAndKeepsSettings_data();
     void closesOnSignalAndKeepsSettings();
     void signalSocketsStayInTheGame();
+    void lostDisplayKeepsSettingsAndLeavesNoFolder();
     void secondCopyIsRefused();
     void lockOfKilledCopyDoesNotBlock();
     void optionsNeedNoDisplay_data();
@@ -211,6 +222,56 @@ void tst_GameProcess::closesOnSignalAndKeepsSettings()
     QVERIFY2(ini.contains(u"StopMode=\" 1\""_s), qPrintable(ini));
     QVERIFY2(ini.contains(u"StopCount=\" 0\""_s), qPrintable(ini));
     QVERIFY(!QFile::exists(game.lockPath()));
+#endif
+}
+
+void tst_GameProcess::lostDisplayKeepsSettingsAndLeavesNoFolder()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("an X display of the test's own: Linux only");
+#else
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString dataFile = home.path() + u"/遊び.dat"_s;
+    QFile data(dataFile);
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("=a\n1\n*****\n=b\n2\n*****\n=c\n3\n*****\n=d\n4\n");
+    data.close();
+
+    // A display of this test's own, on a number no other is likely to use,
+    // reached only through its local socket.
+    const int number = 600 + int(QCoreApplication::applicationPid() % 300);
+    QProcess display;
+    display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    display.start(xvfb, {u":%1"_s.arg(number), u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"800x600x24"_s});
+    QVERIFY(display.waitForStarted());
+    const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(number);
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket) || display.state() != QProcess::Running; }, 10000)
+        || display.state() != QProcess::Running)
+        QSKIP("no display of the test's own could be started");
+
+    GameProcess game(home);
+    game.setEnvironment(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    game.setEnvironment(u"DISPLAY"_s, u":%1"_s.arg(number));
+    const QString temp = home.path() + u"/tmp"_s;
+    QVERIFY(QDir().mkpath(temp));
+    game.setEnvironment(u"TMPDIR"_s, temp);
+    QVERIFY(game.start({dataFile}));
+    // The window is up and the event loop runs before the display goes.
+    QTest::qWait(1500);
+    display.terminate();
+    QVERIFY(display.waitForFinished(10000));
+
+    QVERIFY(game.process().waitForFinished(10000));
+    const QString ini = readAll(game.iniPath());
+    QVERIFY2(ini.contains(u"OldFile1="_s + dataFile), qPrintable(ini));
+    QVERIFY2(ini.contains(u"StopMode=\" 1\""_s), qPrintable(ini));
+    // Reading aloud was never asked for: no folder for it, anywhere.
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(game.runtimeDir()).entryList({u"porukano-speech-*"_s}, QDir::AllEntries), QStringList());
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -156,6 +157,44 @@ private slots:
 
         QVERIFY(!reader.read(u"  "_s));
         QCOMPARE(process.commands.size(), 3);
+    }
+
+    void folderIsMadeOnlyWhenAReadingStarts()
+    {
+        // A game that never reads aloud leaves no folder behind; the first
+        // reading makes one inside the runtime folder, and it goes with the
+        // reader.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        RecordingProcess process;
+        QString folder;
+        {
+            SpeechReader reader(completeTools(), process, nullptr, runtime.path());
+            QVERIFY(reader.isAvailable());
+            QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            QVERIFY(reader.folderPath().isEmpty());
+
+            QVERIFY(reader.read(u"朝に駅で猫が寝た"_s));
+            folder = reader.folderPath();
+            QVERIFY(folder.startsWith(runtime.path() + u"/porukano-speech-"_s));
+            QVERIFY(QFileInfo(folder).isDir());
+            QCOMPARE(QFileInfo(process.commands.constLast().arguments.last()).absolutePath(), folder);
+            // Private to the user, as the runtime folder is.
+            QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+                     QFile::Permissions());
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void folderThatCannotBeMadeMakesReadingUnavailable()
+    {
+        RecordingProcess process;
+        SpeechReader reader(completeTools(), process, nullptr, u"/nonexistent/porukano-runtime"_s);
+        QVERIFY(reader.isAvailable());
+        QVERIFY(!reader.read(u"朝に駅で猫が寝た"_s));
+        QVERIFY(process.commands.isEmpty());
+        QVERIFY(!reader.isAvailable());
+        QVERIFY(reader.unavailableText().contains(u"一時フォルダー"_s));
     }
 
     void readerWithoutToolsDoesNothing()
