@@ -62,7 +62,7 @@ add_custom_target(windows_deploy ALL
         -DZIP=${PORUKANO_DEPLOY_ZIP}
         "-DPROGRAMS=$<TARGET_FILE:porukano>|$<TARGET_FILE:porukano-check>"
         -DHELP=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help
-        "-DDATA=${PROJECT_SOURCE_DIR}/data/sample.DAT|${PROJECT_SOURCE_DIR}/README.md"
+        "-DDATA=${PROJECT_SOURCE_DIR}/data/sample.DAT|${PROJECT_SOURCE_DIR}/data/starter-1-school.DAT|${PROJECT_SOURCE_DIR}/data/starter-2-office.DAT|${PROJECT_SOURCE_DIR}/data/starter-3-folktale.DAT|${PROJECT_SOURCE_DIR}/data/starter-4-seasons.DAT|${PROJECT_SOURCE_DIR}/data/starter-5-family.DAT|${PROJECT_SOURCE_DIR}/data/README.TXT|${PROJECT_SOURCE_DIR}/LICENSE|${PROJECT_SOURCE_DIR}/README.md"
         -DQT_PREFIX=${porukano_qt_prefix}
         "-DDLL_DIRS=${porukano_qt_bin_dir}|${porukano_mingw_runtime_dir}|/usr/${PORUKANO_MINGW_TRIPLE}/lib"
         -DTRANSLATIONS=${QT_HOST_PATH}/share/qt6/translations

@@ -52,12 +52,16 @@ for file in \
     porukano/sample.DAT \
     porukano/starter-1-school.DAT \
     porukano/starter-5-family.DAT \
+    porukano/README.TXT \
     metainfo/$app_id.metainfo.xml \
     icons/hicolor/scalable/apps/porukano.svg \
     bash-completion/completions/porukano \
     bash-completion/completions/porukano-check; do
     [ -f "$data/$file" ] || fail "$datadir/$file is not installed"
 done
+# The About box sends the player to README.TXT: it is the players' own, in
+# Japanese.
+grep -q 'ポルカノとは' "$data/porukano/README.TXT" || fail "README.TXT is not the players' Japanese README"
 for entry in $entries; do
     [ -f "$data/applications/$entry" ] || fail "$datadir/applications/$entry is not installed"
 done
