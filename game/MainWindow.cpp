@@ -2,10 +2,12 @@
 
 #include "ApplicationIcon.h"
 #include "DataEditorTools.h"
+#include "DataFolders.h"
 #include "HelpLauncher.h"
 #include "MessagePresenter.h"
 #include "NumberText.h"
 #include "PlainText.h"
+#include "QuickPlayMenu.h"
 #include "ReelCell.h"
 #include "SettingDialog.h"
 #include "SettingNames.h"
@@ -77,7 +79,9 @@ void MainWindow::buildRows()
         connect(m_reels.stops[r], &QPushButton::clicked, this, [this, r] { Command1_Click(r); });
 
     // A main window has no default button, so Enter is a shortcut of its own
-    // that lives exactly as long as the first Stop button is enabled.
+    // that lives as long as any Stop button is enabled: it presses the
+    // focused Stop button, as a focused push button takes Enter on the
+    // desktop, and the first row's otherwise.
     m_enterShortcut = new QShortcut(this);
     m_enterShortcut->setObjectName(u"EnterShortcut"_s);
     m_enterShortcut->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -131,6 +135,12 @@ void MainWindow::buildMenus()
          [this] { return m_selection.askDataFile(u"データを開く"_s, DataFileMode::Load).value_or(QString()); }},
         m_context.editorFiles);
     m_editorTools->addMenu(bar);
+    // すぐに遊ぶ: the game's own files, played at once, at the end of Tools.
+    if (QMenu *tools = bar->findChild<QMenu *>(u"Menu_4"_s)) {
+        tools->addSeparator();
+        m_quickPlay = new QuickPlayMenu(
+            tools, [] { return gameDataFolders(); }, [this](const QString &path) { QuickPlay_Triggered(path); });
+    }
 
     QMenu *help = bar->addMenu(u"ヘルプ(&H)"_s);
     help->setObjectName(u"Menu_3"_s);
@@ -269,9 +279,8 @@ void MainWindow::setStopEnabled(int row, bool enabled)
     if (row < 0 || row >= ReelGame::ReelCount)
         return;
     m_reels.stops[row]->setEnabled(enabled);
-    if (row == 0) {
-        m_enterShortcut->setEnabled(enabled);
-    }
+    m_enterShortcut->setEnabled(std::any_of(m_reels.stops.begin(), m_reels.stops.end(),
+                                            [](const StopButton *stop) { return stop->isEnabled(); }));
     m_party->stopEnabledChanged(row, enabled);
 }
 
@@ -283,6 +292,8 @@ void MainWindow::setCommandEnabled(GameCommand command, bool enabled)
         break;
     case GameCommand::Start:
         m_startItem->setEnabled(enabled);
+        if (m_quickPlay)
+            m_quickPlay->menu()->menuAction()->setEnabled(enabled);
         break;
     case GameCommand::Settings:
         m_menu2_1->setEnabled(enabled);
@@ -338,6 +349,13 @@ void MainWindow::Menu1_8_Click()
     close();
 }
 
+void MainWindow::QuickPlay_Triggered(const QString &path)
+{
+    // As a recent-file item makes its file current, then F2.
+    FileLoad(path);
+    Start();
+}
+
 void MainWindow::Menu2_1_Click()
 {
     SettingDialog dialog(m_values, m_context.messages, this);
@@ -367,7 +385,16 @@ void MainWindow::Command1_Click(int row)
 
 void MainWindow::Enter_Activated()
 {
-    m_reels.stops[0]->pressByKey();
+    enterTarget()->pressByKey();
+}
+
+StopButton *MainWindow::enterTarget() const
+{
+    for (StopButton *stop : m_reels.stops) {
+        if (stop->hasFocus() && stop->isEnabled())
+            return stop;
+    }
+    return m_reels.stops[0];
 }
 
 void MainWindow::Timer_Timer()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +32,20 @@ QStringList gameDataFolders()
     for (const QString &dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         appendOnce(folders, dataDir + u"/porukano"_s);
     return folders;
+}
+
+QString sampleDataFileName()
+{
+    return u"sample.DAT"_s;
+}
+
+QString sampleDataFolder()
+{
+    for (const QString &folder : gameDataFolders()) {
+        if (QFileInfo(QDir(folder).filePath(sampleDataFileName())).isFile())
+            return folder;
+    }
+    return {};
 }
 
 QStringList gamePluginFolders()

@@ -11,6 +11,13 @@ namespace porukano {
 // folders. Each folder once, in clean form.
 QStringList gameDataFolders();
 
+// The first of those folders that holds the sample data file, where the
+// starter files lie beside it; empty text when none does.
+QString sampleDataFolder();
+
+// The sample data file's name.
+QString sampleDataFileName();
+
 // Where the game's own plugins lie, in the order they are looked for: a
 // folder beside the programs (a build) and the private library folder seen
 // from the programs (an installation, wherever its prefix lies). Both follow

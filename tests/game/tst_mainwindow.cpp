@@ -1,6 +1,8 @@
 #include "MainWindowHarness.h"
 
+#include "DataFolders.h"
 #include "JapaneseFonts.h"
+#include "QuickPlayMenu.h"
 #include "ReelCell.h"
 #include "SettingsStore.h"
 #include "Twips.h"
@@ -85,6 +87,8 @@ private slots:
     void commandLine();
     void instantGameWithF2();
     void stopGameWithKeyboard();
+    void enterPressesFocusedStop_data();
+    void enterPressesFocusedStop();
     void runOnCountsTicks();
     void badFileShowsReasonAndFreesCommands();
     void startAsksForMissingFile();
@@ -99,6 +103,8 @@ private slots:
     void recentFilesWithGap();
     void vanishedRecentFileChangesNothing();
     void recentFileAndSettingsSurviveRestart();
+    void quickPlayFilesOfTheSampleFolder();
+    void quickPlayStartsAGameAtOnce();
 };
 
 void tst_MainWindow::startupState()
@@ -289,9 +295,10 @@ void tst_MainWindow::stopGameWithKeyboard()
     w.game().tick();
     QVERIFY(cell(w, 2, 1)->cellText().endsWith(u'で'));
 
-    // Enter (here the keypad's) stops row 0 at once, as a click does, while
-    // the button shows its pressed look for a moment; F2 while spinning
-    // deals no second game over it.
+    // With the focus off the Stop buttons, Enter (here the keypad's) stops
+    // row 0 at once, as a click does, while the button shows its pressed
+    // look for a moment; F2 while spinning deals no second game over it.
+    w.findChild<QWidget *>(u"Frame1"_s)->setFocus();
     QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(w.game().isStopPressed(0));
     QVERIFY(!stopButton(w, 0)->isEnabled());
@@ -322,6 +329,45 @@ void tst_MainWindow::stopGameWithKeyboard()
     QTest::keyClick(&w, Qt::Key_Return);
     QVERIFY(!w.findChild<QShortcut *>(u"EnterShortcut"_s)->isEnabled());
     QCOMPARE(cell(w, 2, 0)->cellText(), frozen);
+}
+
+void tst_MainWindow::enterPressesFocusedStop_data()
+{
+    QTest::addColumn<QList<int>>("stoppedFirst");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("focused row 4 while row 1 spins") << QList<int>{} << 3 << 3;
+    QTest::newRow("focused row 4 after row 1 stopped") << QList<int>{0} << 3 << 3;
+    QTest::newRow("focused row 3 after rows 1 and 2") << QList<int>{0, 1} << 2 << 2;
+    // A stopped, disabled row 1 takes nothing: Enter then presses nothing.
+    QTest::newRow("focus elsewhere after row 1 stopped") << QList<int>{0} << -1 << -1;
+}
+
+void tst_MainWindow::enterPressesFocusedStop()
+{
+    QFETCH(QList<int>, stoppedFirst);
+    QFETCH(int, focused);
+    QFETCH(int, expected);
+
+    Harness h;
+    h.args = {h.writeFile(u"four.dat"_s, fourSections())};
+    MainWindow &w = h.open();
+    showActive(w);
+    w.Start();
+    QVERIFY(w.game().isSpinning());
+    for (int r : stoppedFirst)
+        stopButton(w, r)->click();
+    if (focused >= 0)
+        stopButton(w, focused)->setFocus();
+    else
+        w.findChild<QWidget *>(u"Frame1"_s)->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int r = 0; r < 4; ++r) {
+        const bool pressed = r == expected || stoppedFirst.contains(r);
+        QCOMPARE(w.game().isStopPressed(r), pressed);
+    }
 }
 
 void tst_MainWindow::runOnCountsTicks()
@@ -641,6 +687,75 @@ void tst_MainWindow::recentFileAndSettingsSurviveRestart()
     action(w, u"Menu1_4"_s)->trigger();
     QCOMPARE(w.selection().currentFile(), path);
     QCOMPARE(w.captionText(), u"ポルカノ？ - ["_s + path + u"]"_s);
+}
+
+void tst_MainWindow::quickPlayFilesOfTheSampleFolder()
+{
+    // Only the first folder that holds the sample counts; its starter files
+    // follow the sample by name, each under its theme, an ampersand in a
+    // theme shown as itself.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString none = root.filePath(u"none"_s);
+    const QString first = root.filePath(u"first"_s);
+    const QString later = root.filePath(u"later"_s);
+    for (const QString &folder : {none, first, later})
+        QVERIFY(QDir().mkpath(folder));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(none + u"/starter-1-a.DAT"_s, ";テーマ: 迷子\n"));
+    QVERIFY(write(first + u"/sample.DAT"_s, "=a\nb\n"));
+    QVERIFY(write(first + u"/starter-2-b.DAT"_s, u";テーマ: 夏&冬\n"_s.toUtf8()));
+    QVERIFY(write(first + u"/starter-1-a.DAT"_s, u";テーマ: 学校\n"_s.toUtf8()));
+    QVERIFY(write(later + u"/sample.DAT"_s, "=a\nb\n"));
+
+    const QList<QuickPlayFile> files = quickPlayFiles({none, first, later});
+    QStringList captions;
+    QStringList paths;
+    for (const QuickPlayFile &file : files) {
+        captions << file.caption;
+        paths << file.path;
+    }
+    QCOMPARE(captions, (QStringList{u"見本(&0)"_s, u"学校(&1)"_s, u"夏&&冬(&2)"_s}));
+    QCOMPARE(paths,
+             (QStringList{first + u"/sample.DAT"_s, first + u"/starter-1-a.DAT"_s, first + u"/starter-2-b.DAT"_s}));
+    QVERIFY(quickPlayFiles({none}).isEmpty());
+}
+
+void tst_MainWindow::quickPlayStartsAGameAtOnce()
+{
+    // The build lays the game's own files beside its programs, this test's
+    // among them: ツール → すぐに遊ぶ lists the sample and the five themes.
+    Harness h;
+    MainWindow &w = h.open();
+    auto *quick = w.findChild<QMenu *>(u"QuickPlay"_s);
+    QVERIFY(quick);
+    QCOMPARE(quick->menuAction()->text(), u"すぐに遊ぶ(&P)"_s);
+    QCOMPARE(w.findChild<QMenu *>(u"Menu_4"_s)->actions().constLast(), quick->menuAction());
+    emit quick->aboutToShow();
+    const QList<QAction *> items = quick->actions();
+    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.first()->text(), u"見本(&0)"_s);
+    QCOMPARE(items.at(1)->text(), u"学校(&1)"_s);
+
+    // One choice makes the file current, heads the recent files and deals.
+    items.at(1)->trigger();
+    const QString school = QDir::cleanPath(sampleDataFolder() + u"/starter-1-school.DAT"_s);
+    QCOMPARE(w.selection().currentFile(), school);
+    QCOMPARE(w.captionText(), captionForFile(school));
+    QCOMPARE(w.selection().recentFiles().OldFile(1), school);
+    QVERIFY(w.game().isSpinning());
+    QVERIFY(h.messages.shown.isEmpty());
+    QVERIFY(h.chooser.titles.isEmpty());
+    // While the rows spin it is locked, as F2 is.
+    QVERIFY(!quick->menuAction()->isEnabled());
+    for (int r = 0; r < 4; ++r)
+        stopButton(w, r)->click();
+    w.game().tick();
+    QVERIFY(!w.game().isSpinning());
+    QVERIFY(quick->menuAction()->isEnabled());
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@ private slots:
     void programsFolderFirstThenInstalledData();
     void systemDataFoldersLastOnceEach();
     void pluginFoldersFollowTheProgramAlone();
+    void sampleFolderIsTheFirstHoldingTheSample();
 };
 
 void TestDataFolders::programsFolderFirstThenInstalledData()
@@ -46,6 +48,39 @@ void TestDataFolders::systemDataFoldersLastOnceEach()
 #endif
     for (const QString &folder : folders)
         QCOMPARE(folders.count(folder), 1);
+}
+
+void TestDataFolders::sampleFolderIsTheFirstHoldingTheSample()
+{
+#ifdef Q_OS_WIN
+    QSKIP("$XDG_DATA_HOME is a Unix convention");
+#else
+    // The build folder has no sample beside this test's program unless the
+    // data folder put one there; a data home that holds one is found when no
+    // earlier folder does.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(u"porukano"_s));
+    const test::ScopedVariable dataHome("XDG_DATA_HOME", home.path());
+    const QStringList folders = gameDataFolders();
+    QString expected;
+    for (const QString &folder : folders) {
+        if (QFileInfo::exists(folder + u"/sample.DAT"_s)) {
+            expected = folder;
+            break;
+        }
+    }
+    QCOMPARE(sampleDataFolder(), expected);
+    if (expected.isEmpty() || expected == home.path() + u"/porukano"_s) {
+        // Nothing earlier: the empty data home is no answer, a sample in it is.
+        QFile sample(home.path() + u"/porukano/sample.DAT"_s);
+        QVERIFY(sample.open(QIODevice::WriteOnly));
+        sample.close();
+        QCOMPARE(sampleDataFolder(), home.path() + u"/porukano"_s);
+    } else {
+        QVERIFY(folders.indexOf(expected) < folders.indexOf(home.path() + u"/porukano"_s));
+    }
+#endif
 }
 
 void TestDataFolders::pluginFoldersFollowTheProgramAlone()
