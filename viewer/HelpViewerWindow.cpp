@@ -1,8 +1,12 @@
 #include "HelpViewerWindow.h"
 
+#include "HelpSearchPage.h"
 #include "HelpTopicBrowser.h"
 #include "PlainText.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,6 +16,7 @@
 #include <QHelpIndexModel>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
+#include <QHelpSearchEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +33,31 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
+
+bool isJapaneseKeyword(const QString &keyword)
+{
+    // Kana, kanji and the full-width forms; a keyword that opens with a
+    // Latin letter, a digit or a sign (--json, F2, GAME.ini) is not.
+    return !keyword.isEmpty() && keyword.front().unicode() >= 0x3000;
+}
+
+void putJapaneseKeywordsFirst(QHelpIndexModel &model, QAbstractItemView &view)
+{
+    // QtHelp sorts by code point, which puts every option name, key and
+    // stored value before the first word a player looks for. Japanese words
+    // come first; each part keeps QtHelp's order.
+    QStringList keywords = model.stringList();
+    std::stable_partition(keywords.begin(), keywords.end(), isJapaneseKeyword);
+    if (keywords == model.stringList())
+        return;
+    const QString current = view.currentIndex().data().toString();
+    model.setStringList(keywords);
+    const qsizetype row = keywords.indexOf(current);
+    if (row >= 0)
+        view.setCurrentIndex(model.index(int(row), 0));
+    else if (!keywords.isEmpty())
+        view.setCurrentIndex(model.index(0, 0));
+}
 
 QString HelpViewerWindow::programTitle()
 {
@@ -85,6 +115,11 @@ void HelpViewerWindow::buildPanes()
     m_tabs->addTab(contents, u"目次(&C)"_s);
     m_indexPage = buildIndexPage();
     m_tabs->addTab(m_indexPage, u"キーワード(&K)"_s);
+    // Made before the help file is set up, so that it indexes the file as
+    // soon as it is there.
+    m_searchPage = new HelpSearchPage(m_engine, m_engine->searchEngine(), this);
+    m_tabs->addTab(m_searchPage, u"検索(&S)"_s);
+    connect(m_searchPage, &HelpSearchPage::topicChosen, this, &HelpViewerWindow::showTopic);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(u"Splitter"_s);
@@ -134,7 +169,7 @@ QWidget *HelpViewerWindow::buildIndexPage()
     layout->addWidget(m_documents, 1);
     layout->addWidget(show, 0, Qt::AlignRight);
 
-    connect(m_filter, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
+    connect(m_filter, &QLineEdit::textChanged, this, &HelpViewerWindow::filterIndex);
     connect(m_filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(show, &QPushButton::clicked, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
@@ -182,6 +217,11 @@ void HelpViewerWindow::buildActions()
     showIndex->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(showIndex, &QAction::triggered, this, &HelpViewerWindow::showFinder);
 
+    auto *showSearch = new QAction(u"検索(&S)"_s, this);
+    showSearch->setObjectName(u"ShowSearch"_s);
+    showSearch->setShortcut(QKeySequence::Find);
+    connect(showSearch, &QAction::triggered, this, &HelpViewerWindow::showSearch);
+
     auto *zoomIn = new QAction(QIcon::fromTheme(u"zoom-in"_s), u"文字を大きく(&L)"_s, this);
     zoomIn->setObjectName(u"ZoomIn"_s);
     zoomIn->setIconText(u"大きく"_s);
@@ -207,6 +247,7 @@ void HelpViewerWindow::buildActions()
     QMenu *view = menuBar()->addMenu(u"表示(&V)"_s);
     view->addAction(showContents);
     view->addAction(showIndex);
+    view->addAction(showSearch);
     view->addSeparator();
     view->addAction(zoomIn);
     view->addAction(zoomOut);
@@ -240,8 +281,7 @@ void HelpViewerWindow::markIndexReady()
 {
     m_indexReady = true;
     // Keep what was typed while the index was still being built.
-    if (!m_filter->text().isEmpty())
-        m_engine->indexWidget()->filterIndices(m_filter->text());
+    filterIndex(m_filter->text());
     becomeReadyWhenBuilt();
 }
 
@@ -328,6 +368,20 @@ void HelpViewerWindow::showFinder()
     m_filter->selectAll();
 }
 
+void HelpViewerWindow::showSearch()
+{
+    m_tabs->setCurrentWidget(m_searchPage);
+    m_searchPage->queryBox()->setFocus(Qt::OtherFocusReason);
+    m_searchPage->queryBox()->selectAll();
+}
+
+void HelpViewerWindow::filterIndex(const QString &text)
+{
+    QHelpIndexWidget *index = m_engine->indexWidget();
+    index->filterIndices(text);
+    putJapaneseKeywordsFirst(*m_engine->indexModel(), *index);
+}
+
 void HelpViewerWindow::showContentsTab()
 {
     m_tabs->setCurrentWidget(m_engine->contentWidget());
@@ -385,7 +439,11 @@ void HelpViewerWindow::topicChanged(const QUrl &url)
 
 void HelpViewerWindow::updateTitle()
 {
-    const QString topic = m_browser->documentTitle().simplified();
+    QString topic = m_browser->documentTitle().simplified();
+    // A topic named after the help itself ("ポルカノ ヘルプ 目次") would
+    // say it twice.
+    if (topic.startsWith(programTitle()) && topic != programTitle())
+        topic = topic.sliced(programTitle().size()).trimmed();
     setWindowTitle(topic.isEmpty() ? programTitle() : literalWindowTitle(topic) + u" - "_s + programTitle());
 }
 

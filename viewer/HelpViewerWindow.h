@@ -8,8 +8,10 @@
 
 #include <optional>
 
+class QAbstractItemView;
 class QAction;
 class QHelpEngine;
+class QHelpIndexModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,10 +23,18 @@ struct QHelpLink;
 
 namespace porukano {
 
+class HelpSearchPage;
 class HelpTopicBrowser;
 
-// The help viewer's window: the contents tree and the keyword index on the
-// left, the topic on the right, back and forward above. QtHelp builds the
+// Whether a keyword of the index is a Japanese word, which a player looks
+// for first, rather than a name, key or option written in Latin letters.
+bool isJapaneseKeyword(const QString &keyword);
+// Reorders the index list, Japanese words first, keeping the view's
+// current keyword.
+void putJapaneseKeywordsFirst(QHelpIndexModel &model, QAbstractItemView &view);
+
+// The help viewer's window: the contents tree, the keyword index and the
+// full-text search on the left, the topic on the right, back and forward above. QtHelp builds the
 // contents and the index in the background; a request that comes earlier is
 // carried out once both are there.
 class HelpViewerWindow final : public QMainWindow
@@ -48,6 +58,7 @@ public:
 
     HelpTopicBrowser *topicBrowser() const { return m_browser; }
     QHelpEngine *helpEngine() const { return m_engine; }
+    HelpSearchPage *searchPage() const { return m_searchPage; }
 
     static QString programTitle();
 
@@ -65,6 +76,8 @@ private:
 
     void showContext(int contextNumber);
     void showFinder();
+    void showSearch();
+    void filterIndex(const QString &text);
     void showContentsTab();
     void showTopic(const QUrl &url);
     void showNotice(const QString &title, const QString &text);
@@ -81,6 +94,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_indexPage = nullptr;
+    HelpSearchPage *m_searchPage = nullptr;
     QLineEdit *m_filter = nullptr;
     QLabel *m_documentsLabel = nullptr;
     QListWidget *m_documents = nullptr;

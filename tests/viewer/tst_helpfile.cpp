@@ -1,3 +1,4 @@
+#include "HelpSearchPage.h"
 #include "HelpTopicBrowser.h"
 #include "HelpViewerCollection.h"
 #include "HelpViewerSession.h"
@@ -47,6 +48,10 @@ private slots:
     void everyContentsEntryLeadsToATopic();
     void everyKeywordLeadsToATopic();
     void viewerFindsItByNameAndItsIndexFindsDataFiles();
+    void keywordsLeadWhereTheirWordsSay_data();
+    void keywordsLeadWhereTheirWordsSay();
+    void searchFindsWordsInsideSentences_data();
+    void searchFindsWordsInsideSentences();
 
 private:
     QTemporaryDir m_cache;
@@ -149,6 +154,56 @@ void TestHelpFile::viewerFindsItByNameAndItsIndexFindsDataFiles()
     QTRY_COMPARE(window->topicBrowser()->source(), expected.first().url);
     QVERIFY(!window->topicBrowser()->toPlainText().contains(u"トピックが見つかりません"_s));
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestHelpFile::keywordsLeadWhereTheirWordsSay_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("history of sentences") << u"履歴"_s << u"party.html"_s;
+    QTest::newRow("recent files") << u"最近使ったファイル"_s << u"load.html"_s;
+    QTest::newRow("quick play") << u"すぐに遊ぶ"_s << u"menus.html"_s;
+}
+
+void TestHelpFile::keywordsLeadWhereTheirWordsSay()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, topic);
+    const QList<QHelpLink> documents = m_engine->documentsForKeyword(keyword);
+    QCOMPARE(documents.size(), 1);
+    QCOMPARE(withoutFragment(documents.first().url).fileName(), topic);
+}
+
+void TestHelpFile::searchFindsWordsInsideSentences_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("topic");
+    // Words in the middle of Japanese sentences, held by no title.
+    QTest::newRow("in the contents topic") << u"タップダンス"_s << u"index.html"_s;
+    QTest::newRow("Latin among Japanese") << u"JTalk"_s << u"party.html"_s;
+}
+
+void TestHelpFile::searchFindsWordsInsideSentences()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, topic);
+    QTemporaryDir sandbox;
+    const HelpViewerPlaces places{
+        {QFileInfo(kGameHelp).absolutePath()}, sandbox.filePath(u"runtime"_s), sandbox.filePath(u"cache"_s)};
+    RecordingPresenter messages;
+    HelpViewerSession session(places, messages);
+    QCOMPARE(session.start(kGameHelp, {HelpViewerRequest::Kind::Context, 1}), HelpViewerSession::Outcome::Showing);
+    HelpViewerWindow *window = session.window();
+    QTRY_VERIFY(window->isReady());
+    HelpSearchPage *page = window->searchPage();
+    QSignalSpy searched(page, &HelpSearchPage::searched);
+    page->queryBox()->setText(words);
+    page->search();
+    QVERIFY(searched.wait(20000));
+    QStringList found;
+    for (const QUrl &url : page->foundTopics())
+        found << withoutFragment(url).fileName();
+    QVERIFY2(found.contains(topic), qPrintable(found.join(u", "_s)));
 }
 
 } // namespace porukano

@@ -1,3 +1,4 @@
+#include "HelpSearchPage.h"
 #include "HelpTopicBrowser.h"
 #include "HelpViewerSession.h"
 #include "HelpViewerWindow.h"
@@ -74,6 +75,10 @@ private slots:
     void opensAtTheContentsTopic();
     void finderShowsTheIndexAndFindsAKeyword();
     void keywordWithSeveralTopicsOffersThemAll();
+    void indexListsJapaneseWordsFirst();
+    void searchFindsWordsOfTheBody_data();
+    void searchFindsWordsOfTheBody();
+    void titleNamesTheHelpOnce();
     void goesBackAndForward();
     void requestBeforeTheIndexIsBuiltWaits();
     void missingContentsTopicIsReportedInThePane();
@@ -156,6 +161,94 @@ void TestHelpViewer::finderShowsTheIndexAndFindsAKeyword()
     // The contents tree follows the topic.
     QHelpContentWidget *tree = window->helpEngine()->contentWidget();
     QCOMPARE(tree->currentIndex(), tree->indexOf(fixtureTopic(u"datafile.html"_s)));
+}
+
+void TestHelpViewer::indexListsJapaneseWordsFirst()
+{
+    Sandbox sandbox;
+    RecordingPresenter messages;
+    HelpViewerSession session(sandbox.places(), messages);
+    QCOMPARE(session.start(kFixture, finder()), HelpViewerSession::Outcome::Showing);
+    HelpViewerWindow *window = session.window();
+    QTRY_VERIFY(window->isReady());
+    // "F1" sorts before every kana and kanji by code; a player looks for
+    // the words first.
+    QAbstractItemModel *model = window->helpEngine()->indexWidget()->model();
+    QCOMPARE(model->rowCount(), 6);
+    QVERIFY(isJapaneseKeyword(model->index(0, 0).data().toString()));
+    QCOMPARE(model->index(5, 0).data().toString(), u"F1"_s);
+    // Typing and clearing the filter keeps that order, and a Latin keyword
+    // is still found.
+    auto *filter = window->findChild<QLineEdit *>(u"IndexFilter"_s);
+    type(filter, u"F"_s);
+    QCOMPARE(window->helpEngine()->indexWidget()->currentIndex().data().toString(), u"F1"_s);
+    filter->clear();
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(model->index(5, 0).data().toString(), u"F1"_s);
+}
+
+void TestHelpViewer::searchFindsWordsOfTheBody_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("topic");
+    // Words no title or keyword holds, only the text of 遊び方: a Latin word
+    // among spaces, and a Japanese one inside a sentence.
+    QTest::newRow("Japanese word") << u"ペンギン"_s << u"play.html"_s;
+    QTest::newRow("Latin word") << u"kazoo"_s << u"play.html"_s;
+}
+
+void TestHelpViewer::searchFindsWordsOfTheBody()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, topic);
+    Sandbox sandbox;
+    RecordingPresenter messages;
+    HelpViewerSession session(sandbox.places(), messages);
+    QCOMPARE(session.start(kFixture, contents()), HelpViewerSession::Outcome::Showing);
+    HelpViewerWindow *window = session.window();
+    QTRY_VERIFY(window->isReady());
+    // Ctrl+F opens the search with the keyboard in its box.
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence::Find);
+    HelpSearchPage *page = window->searchPage();
+    QCOMPARE(QApplication::focusWidget(), page->queryBox());
+
+    QSignalSpy searched(page, &HelpSearchPage::searched);
+    type(page->queryBox(), words);
+    QTest::keyClick(page->queryBox(), Qt::Key_Return);
+    QVERIFY(searched.wait(10000));
+    const QList<QUrl> found = page->foundTopics();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().adjusted(QUrl::RemoveFragment), fixtureTopic(topic));
+
+    // A found topic opens in the pane beside.
+    auto *results = page->findChild<QListWidget *>(u"SearchResults"_s);
+    QTest::keyClick(results, Qt::Key_Return);
+    QTRY_COMPARE(window->topicBrowser()->source().adjusted(QUrl::RemoveFragment), fixtureTopic(topic));
+
+    // A word the help does not hold finds nothing, and says so.
+    page->queryBox()->setText(u"存在しない言葉xyzzy"_s);
+    QTest::keyClick(page->queryBox(), Qt::Key_Return);
+    QVERIFY(searched.wait(10000));
+    QVERIFY(page->foundTopics().isEmpty());
+}
+
+void TestHelpViewer::titleNamesTheHelpOnce()
+{
+    // The game's own contents topic is called "ポルカノ ヘルプ 目次": the
+    // window does not repeat the help's name after it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Sandbox sandbox;
+    RecordingPresenter messages;
+    HelpViewerSession session(sandbox.places(), messages);
+    QCOMPARE(session.start(kFixture, contents()), HelpViewerSession::Outcome::Showing);
+    HelpViewerWindow *window = session.window();
+    QTRY_VERIFY(window->isReady());
+    QTRY_COMPARE(window->topicBrowser()->source(), fixtureTopic(u"contents.html"_s));
+    window->topicBrowser()->setHtml(u"<title>ポルカノ ヘルプ 目次</title><p>x</p>"_s);
+    emit window->topicBrowser()->sourceChanged(fixtureTopic(u"contents.html"_s));
+    QCOMPARE(window->windowTitle(), u"目次 - ポルカノ ヘルプ"_s);
 }
 
 void TestHelpViewer::keywordWithSeveralTopicsOffersThemAll()
