@@ -8,7 +8,7 @@ namespace {
 
 bool isContentWord(const Morpheme &m)
 {
-    static const QStringList opening{u"名詞"_s,   u"動詞"_s,   u"形容詞"_s, u"副詞"_s,  u"連体詞"_s,
+    static const QStringList opening{u"名詞"_s,   u"動詞"_s,   u"形容詞"_s, u"副詞"_s,    u"連体詞"_s,
                                      u"接続詞"_s, u"感動詞"_s, u"接頭詞"_s, u"フィラー"_s};
     return opening.contains(m.partOfSpeech);
 }

@@ -36,11 +36,10 @@ void TestJapanesePhrases::phrasesOfItems_data()
     QTest::newRow("one word and its particle") << u"喫茶店で"_s << QStringList{u"喫茶店で"_s};
     QTest::newRow("nouns in a row") << u"校長先生が"_s << QStringList{u"校長先生が"_s};
     QTest::newRow("the of a time") << u"月曜の朝に"_s << QStringList{u"月曜の"_s, u"朝に"_s};
-    QTest::newRow("object and verb") << u"タップダンスを踊った"_s
-                                     << QStringList{u"タップダンスを"_s, u"踊った"_s};
+    QTest::newRow("object and verb") << u"タップダンスを踊った"_s << QStringList{u"タップダンスを"_s, u"踊った"_s};
     QTest::newRow("a space is a break") << u"ABC DEF"_s << QStringList{u"ABC "_s, u"DEF"_s};
-    QTest::newRow("but not before a counter") << u"ゲームには 4 個必要です"_s
-                                              << QStringList{u"ゲームには "_s, u"4 個必要です"_s};
+    QTest::newRow("but not before a counter")
+        << u"ゲームには 4 個必要です"_s << QStringList{u"ゲームには "_s, u"4 個必要です"_s};
     QTest::newRow("brackets go with their word")
         << u"「カレー」を食べた"_s << QStringList{u"「カレー」を"_s, u"食べた"_s};
 }
@@ -104,12 +103,11 @@ void TestJapanesePhrases::rulesWithoutTheAnalyser_data()
     QTest::addColumn<QList<qsizetype>>("starts");
 
     // 駅 で 猫 が: two phrases.
-    QTest::newRow("particles end a phrase")
-        << QList<Morpheme>{{0, 1, u"名詞"_s, u"一般"_s, {}},
-                           {1, 1, u"助詞"_s, u"格助詞"_s, {}},
-                           {2, 1, u"名詞"_s, u"一般"_s, {}},
-                           {3, 1, u"助詞"_s, u"格助詞"_s, {}}}
-        << QList<qsizetype>{2};
+    QTest::newRow("particles end a phrase") << QList<Morpheme>{{0, 1, u"名詞"_s, u"一般"_s, {}},
+                                                               {1, 1, u"助詞"_s, u"格助詞"_s, {}},
+                                                               {2, 1, u"名詞"_s, u"一般"_s, {}},
+                                                               {3, 1, u"助詞"_s, u"格助詞"_s, {}}}
+                                            << QList<qsizetype>{2};
     // お 茶 さん: a prefix and a suffix lean on their noun.
     QTest::newRow("prefix and suffix") << QList<Morpheme>{{0, 1, u"接頭詞"_s, u"名詞接続"_s, {}},
                                                           {1, 1, u"名詞"_s, u"一般"_s, {}},
