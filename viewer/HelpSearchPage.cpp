@@ -143,7 +143,8 @@ void HelpSearchPage::addResult(const QUrl &url, const QString &title)
 
 void HelpSearchPage::findInTopicTexts(const QStringList &words)
 {
-    static const QRegularExpression titlePattern(u"<title>([^<]*)</title>"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titlePattern(u"<title>([^<]*)</title>"_s,
+                                                 QRegularExpression::CaseInsensitiveOption);
     for (const QString &documentation : m_help->registeredDocumentations()) {
         for (const QUrl &url : m_help->files(documentation, QString(), u"html"_s)) {
             const QString html = QString::fromUtf8(m_help->fileData(url));
@@ -154,8 +155,8 @@ void HelpSearchPage::findInTopicTexts(const QStringList &words)
             if (!holdsAll)
                 continue;
             const QRegularExpressionMatch title = titlePattern.match(html);
-            addResult(url, title.hasMatch() ? QTextDocumentFragment::fromHtml(title.captured(1)).toPlainText()
-                                            : QString());
+            addResult(url,
+                      title.hasMatch() ? QTextDocumentFragment::fromHtml(title.captured(1)).toPlainText() : QString());
         }
     }
 }
