@@ -4,6 +4,7 @@
 #include "HistoryStore.h"
 #include "HistoryWindow.h"
 #include "MenuItem.h"
+#include "ScreenFit.h"
 #include "SettingNames.h"
 #include "ValueStore.h"
 
@@ -76,12 +77,21 @@ void HistoryFeature::showHistory()
 {
     if (!m_model || !m_dialogs)
         return;
+    bool restored = false;
     if (!m_historyWindow) {
         m_historyWindow = new HistoryWindow(*m_model, *m_dialogs, m_messages, &m_window);
-        if (!m_geometry.isEmpty())
+        if (!m_geometry.isEmpty()) {
+            // Qt brings the position back onto a screen, not the size; it is
+            // bounded before the window is first made, and once more when its
+            // frame is known.
             m_historyWindow->restoreGeometry(m_geometry);
+            fitOnScreen(*m_historyWindow);
+            restored = true;
+        }
     }
     m_historyWindow->show();
+    if (restored)
+        fitOnScreen(*m_historyWindow);
     m_historyWindow->raise();
     m_historyWindow->activateWindow();
 }

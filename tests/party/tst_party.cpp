@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -154,6 +155,8 @@ private slots:
     void copiesAndSavesThePicture();
     void historyRecordsEveryFinishedGame();
     void historyWindowCommands();
+    void historyWindowFitsTheScreen_data();
+    void historyWindowFitsTheScreen();
     void settingsRoundTrip();
     void olderVersionReadsNewSettingsFile();
     void soundsFollowTheGame();
@@ -392,6 +395,42 @@ void tst_Party::settingsRoundTrip()
     QVERIFY(again.action(u"Menu6_6"_s)->isChecked());
     again.action(u"Menu6_1"_s)->trigger();
     QCOMPARE(w2.party().history().window()->size(), QSize(640, 300));
+}
+
+void tst_Party::historyWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::newRow("huge") << QRect(0, 0, 100000, 100000);
+    QTest::newRow("huge, far away") << QRect(-50000, 70000, 60000, 3000);
+    QTest::newRow("off to the right") << QRect(5000, 40, 600, 300);
+}
+
+void tst_Party::historyWindowFitsTheScreen()
+{
+    // A remembered size comes from a settings file like any other value.
+    QFETCH(QRect, stored);
+    QByteArray geometry;
+    {
+        QWidget shaped;
+        shaped.setGeometry(stored);
+        geometry = shaped.saveGeometry();
+    }
+    Party p;
+    p.h.store.values.insert(u"HistoryGeometry"_s, QString::fromLatin1(geometry.toBase64()));
+    MainWindow &w = p.open();
+    p.action(u"Menu6_1"_s)->trigger();
+    HistoryWindow *window = w.party().history().window();
+    QVERIFY(window);
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(area.contains(window->frameGeometry()),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+    if (stored.width() <= area.width())
+        QCOMPARE(window->size(), stored.size());
+    w.close();
+    // What is saved back is the size it had, not the stored one.
+    QWidget reread;
+    QVERIFY(reread.restoreGeometry(QByteArray::fromBase64(p.h.store.values.value(u"HistoryGeometry"_s).toLatin1())));
+    QVERIFY(reread.width() <= area.width() && reread.height() <= area.height());
 }
 
 void tst_Party::olderVersionReadsNewSettingsFile()
