@@ -145,10 +145,28 @@ bool HistoryModel::setFavourite(const QList<int> &rows, bool favourite)
     return noteWrite(written);
 }
 
-bool HistoryModel::removeGames(const QList<int> &rows)
+bool HistoryModel::removeGames(const QList<int> &rows, RemovedGames *removed)
+{
+    QList<int> indexes = storeIndexes(rows);
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (removed) {
+        const QList<HistoryEntry> &entries = m_store.entries();
+        removed->storeIndexes = indexes;
+        removed->entries.clear();
+        for (const int i : std::as_const(indexes))
+            removed->entries.append(entries[i]);
+    }
+    beginResetModel();
+    const bool written = m_store.remove(indexes);
+    endResetModel();
+    return noteWrite(written);
+}
+
+bool HistoryModel::restoreGames(const RemovedGames &removed)
 {
     beginResetModel();
-    const bool written = m_store.remove(storeIndexes(rows));
+    const bool written = m_store.restore(removed.storeIndexes, removed.entries);
     endResetModel();
     return noteWrite(written);
 }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "HistoryStore.h"
+
 #include <QAbstractTableModel>
 
 namespace porukano {
 
 class HistoryStore;
-struct HistoryEntry;
+
+// Games taken out of the history, as they were, so that they can be put
+// back.
+struct RemovedGames
+{
+    QList<int> storeIndexes; // ascending, where each was in the store
+    QList<HistoryEntry> entries;
+    bool isEmpty() const { return entries.isEmpty(); }
+};
 
 // The history as a table, newest game first: the favourite mark, the date
 // and time, the sentence and the data file. Every change goes through the
@@ -27,7 +37,9 @@ public:
 
     void addGame(const HistoryEntry &entry);
     bool setFavourite(const QList<int> &rows, bool favourite);
-    bool removeGames(const QList<int> &rows);
+    // removed, when given, receives the games as they were.
+    bool removeGames(const QList<int> &rows, RemovedGames *removed = nullptr);
+    bool restoreGames(const RemovedGames &removed);
     bool clearAll();
 
     bool isFavourite(int row) const;

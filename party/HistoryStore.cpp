@@ -532,6 +532,20 @@ bool HistoryStore::remove(const QList<int> &indexes)
     return !changed || rewrite();
 }
 
+bool HistoryStore::restore(const QList<int> &indexes, const QList<HistoryEntry> &entries)
+{
+    QList<HistoryEntry> &all = list();
+    const qsizetype count = std::min(indexes.size(), entries.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = std::clamp<qsizetype>(indexes[i], 0, all.size());
+        const QByteArray line = HistoryLine::encode(entries[i]);
+        all.insert(at, entries[i]);
+        m_lines.insert(at, line);
+        m_known.insert(identityOf(line));
+    }
+    return count == 0 || rewrite();
+}
+
 bool HistoryStore::clear()
 {
     list().clear();

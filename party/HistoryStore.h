@@ -90,6 +90,9 @@ public:
     // Indexes into entries(); out-of-range ones are ignored.
     bool setFavourite(const QList<int> &indexes, bool favourite);
     bool remove(const QList<int> &indexes);
+    // Puts entries back where they were: indexes are the places they had in
+    // entries() before their removal, ascending, one for each entry.
+    bool restore(const QList<int> &indexes, const QList<HistoryEntry> &entries);
     bool clear();
 
     // How many lines of the file were passed over at the last read.

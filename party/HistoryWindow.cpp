@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -40,6 +41,9 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
+    // Tab leaves the list for the buttons below it; the arrow keys walk it.
+    m_table->setTabKeyNavigation(false);
+    m_table->installEventFilter(this);
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::FavouriteColumn, QHeaderView::ResizeToContents);
@@ -75,10 +79,14 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     deleteKey->setShortcut(QKeySequence::Delete);
     deleteKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(deleteKey, &QAction::triggered, this, &HistoryWindow::deleteSelected);
+    auto *undoKey = new QAction(this);
+    undoKey->setShortcut(QKeySequence::Undo);
+    undoKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QAction::triggered, this, &HistoryWindow::undoDelete);
     auto *closeKey = new QAction(this);
     closeKey->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(closeKey, &QAction::triggered, this, &HistoryWindow::close);
-    addActions({copyKey, deleteKey, closeKey});
+    addActions({copyKey, deleteKey, undoKey, closeKey});
 
     // Plain text: the reason comes from the system and may name a path.
     m_status = new QLabel(this);
@@ -158,8 +166,47 @@ void HistoryWindow::deleteSelected()
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    if (!m_model.removeGames(rows))
+    // A favourite is kept on purpose: one key must not take it away.
+    const bool favourites = std::any_of(rows.begin(), rows.end(), [this](int row) { return m_model.isFavourite(row); });
+    if (favourites && !m_dialogs.confirm(this, u"選んだ文にはお気に入りが含まれています。削除してもよろしいですか？"_s))
+        return;
+    RemovedGames removed;
+    const bool written = m_model.removeGames(rows, &removed);
+    m_lastRemoval = removed;
+    if (!written)
         reportUnsaved();
+}
+
+void HistoryWindow::undoDelete()
+{
+    if (m_lastRemoval.isEmpty())
+        return;
+    const RemovedGames removed = std::exchange(m_lastRemoval, {});
+    if (!m_model.restoreGames(removed))
+        reportUnsaved();
+}
+
+bool HistoryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first arrow key in a list with nothing chosen yet chooses its
+    // first entry, rather than moving past it from where the view put its
+    // cursor on getting the focus.
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && selectedRows().isEmpty() && m_model.rowCount() > 0) {
+            m_table->selectRow(0);
+            m_table->setCurrentIndex(m_model.index(0, HistoryModel::SentenceColumn));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HistoryWindow::hideEvent(QHideEvent *event)
+{
+    // Undo lasts while the window is open.
+    m_lastRemoval = {};
+    QWidget::hideEvent(event);
 }
 
 void HistoryWindow::clearAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HistoryModel.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -32,8 +34,16 @@ public:
     void copySelected();
     void toggleFavourite();
     void deleteSelected();
+    // Brings back the games of the last deletion; only while the window
+    // stays open.
+    void undoDelete();
+    bool canUndoDelete() const { return !m_lastRemoval.isEmpty(); }
     void clearAll();
     void saveList();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void updateButtons();
@@ -58,6 +68,7 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_save = nullptr;
+    RemovedGames m_lastRemoval;
 };
 
 } // namespace porukano

@@ -27,7 +27,8 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, const 
           std::make_unique<HistoryFeature>(window, context.history, context.dialogs, messages, std::move(currentFile)))
     , m_presentation(std::make_unique<PresentationFeature>(window, rows, m_shown))
     , m_sound(std::make_unique<SoundFeature>(context.sounds, m_shown))
-    , m_speech(std::make_unique<SpeechFeature>(context.speechTools, context.speech, context.sounds, m_shown))
+    , m_speech(std::make_unique<SpeechFeature>(context.speechTools, context.speech, context.sounds, m_shown, window,
+                                               messages))
     , m_screenReader(std::make_unique<ScreenReaderFeature>(window, rows, m_shown, *m_presentation))
 {
 }

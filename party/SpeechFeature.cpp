@@ -1,6 +1,7 @@
 #include "SpeechFeature.h"
 
 #include "MenuItem.h"
+#include "MessagePresenter.h"
 #include "NumberText.h"
 #include "SettingNames.h"
 #include "ShownGame.h"
@@ -16,9 +17,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano {
 
 SpeechFeature::SpeechFeature(const SpeechTools &tools, SpeechProcess *process, SoundOutput *sounds,
-                             const ShownGame &game)
+                             const ShownGame &game, QWidget &window, MessagePresenter &messages)
     : m_sounds(sounds)
     , m_game(game)
+    , m_window(window)
+    , m_messages(messages)
 {
     if (process)
         m_reader = std::make_unique<SpeechReader>(tools, *process, [this](const QString &wav) { playSpeech(wav); });
@@ -34,13 +37,15 @@ void SpeechFeature::addItems(QMenu &view)
     connect(m_menu6_6, &QAction::toggled, this, &SpeechFeature::Menu6_6_Toggled);
 
     if (!canRead()) {
-        // Menus show no tooltips by default; this one says what to install.
+        // The items stay enabled, so that a press (or Ctrl+R) can say what
+        // to install; the same words are in their tips and descriptions for
+        // whoever looks before pressing. Menus show no tooltips by default.
         view.setToolTipsVisible(true);
-        const QString why = m_reader ? m_reader->unavailableText() : u"読み上げは使えません。"_s;
+        const QString why = unavailableText();
         for (QAction *action : {m_menu6_5, m_menu6_6}) {
-            action->setEnabled(false);
             action->setToolTip(why);
-            action->setStatusTip(why);
+            action->setStatusTip(QString(why).replace(u'\n', u' '));
+            action->setWhatsThis(why);
         }
     }
 }
@@ -64,6 +69,20 @@ void SpeechFeature::gameFinished()
 bool SpeechFeature::canRead() const
 {
     return m_reader && m_reader->isAvailable();
+}
+
+QString SpeechFeature::unavailableText() const
+{
+    return m_reader ? m_reader->unavailableText() : u"読み上げは使えません。"_s;
+}
+
+void SpeechFeature::explainMissingTools()
+{
+    Message message;
+    message.text = u"読み上げには Open JTalk が必要です。"_s;
+    message.detail = unavailableText();
+    message.icon = QMessageBox::Information;
+    m_messages.present(&m_window, message);
 }
 
 void SpeechFeature::readAloud()
@@ -90,11 +109,22 @@ void SpeechFeature::playSpeech(const QString &wavPath)
 
 void SpeechFeature::Menu6_5_Click()
 {
+    if (!canRead()) {
+        explainMissingTools();
+        return;
+    }
     readAloud();
 }
 
 void SpeechFeature::Menu6_6_Toggled(bool checked)
 {
+    // Turning it on without the tools would promise readings that never
+    // come: the box says why, and the mark goes off again.
+    if (checked && !canRead()) {
+        m_menu6_6->setChecked(false);
+        explainMissingTools();
+        return;
+    }
     setAutoRead(checked);
 }
 

@@ -8,9 +8,11 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace porukano {
 
+class MessagePresenter;
 class ShownGame;
 class SoundOutput;
 class SpeechProcess;
@@ -26,7 +28,8 @@ class SpeechFeature final : public QObject
     Q_OBJECT
 
 public:
-    SpeechFeature(const SpeechTools &tools, SpeechProcess *process, SoundOutput *sounds, const ShownGame &game);
+    SpeechFeature(const SpeechTools &tools, SpeechProcess *process, SoundOutput *sounds, const ShownGame &game,
+                  QWidget &window, MessagePresenter &messages);
     ~SpeechFeature() override;
 
     // Menu6(5..6) into the View menu.
@@ -45,6 +48,9 @@ public:
 
 private:
     void playSpeech(const QString &wavPath);
+    // Why reading is not there, and what to install, said once a press.
+    void explainMissingTools();
+    QString unavailableText() const;
 
     // Event handlers, named after their control and event.
     void Menu6_5_Click();
@@ -52,6 +58,8 @@ private:
 
     SoundOutput *m_sounds;
     const ShownGame &m_game;
+    QWidget &m_window;
+    MessagePresenter &m_messages;
     std::unique_ptr<SpeechReader> m_reader;
     bool m_autoRead = false;
     QAction *m_menu6_5 = nullptr;

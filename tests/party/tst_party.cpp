@@ -157,6 +157,10 @@ private slots:
     void historyWindowCommands();
     void historyWindowFitsTheScreen_data();
     void historyWindowFitsTheScreen();
+    void historyWindowKeyboard();
+    void deletingFavouritesAsksAndUndoes_data();
+    void deletingFavouritesAsksAndUndoes();
+    void failedGameRecordsNothing();
     void settingsRoundTrip();
     void olderVersionReadsNewSettingsFile();
     void soundsFollowTheGame();
@@ -367,6 +371,113 @@ void tst_Party::historyWindowCommands()
     QCOMPARE(p.dialogs.confirms, 2);
 }
 
+void tst_Party::historyWindowKeyboard()
+{
+    Party p;
+    p.setStopMode(0);
+    MainWindow &w = p.open();
+    for (int game = 0; game < 3; ++game)
+        w.Start();
+    p.action(u"Menu6_1"_s)->trigger();
+    HistoryWindow *window = w.party().history().window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTableView *table = window->table();
+    table->setFocus();
+    QVERIFY(window->selectedRows().isEmpty());
+
+    // The first Down chooses the newest game, not the one after it.
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(window->selectedRows(), QList<int>{0});
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(window->selectedRows(), QList<int>{1});
+
+    // Tab leaves the list and reaches the buttons, 閉じる among them.
+    QStringList reached;
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QVERIFY2(reached.contains(u"CopyButton"_s), qPrintable(reached.join(u' ')));
+    QVERIFY2(reached.contains(u"SaveButton"_s), qPrintable(reached.join(u' ')));
+    QVERIFY2(reached.contains(u"CloseButton"_s), qPrintable(reached.join(u' ')));
+}
+
+void tst_Party::deletingFavouritesAsksAndUndoes_data()
+{
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("left");
+    QTest::newRow("plain entry: no question") << false << false << 0 << 2;
+    QTest::newRow("favourite, いいえ keeps it") << true << false << 1 << 3;
+    QTest::newRow("favourite, はい deletes it") << true << true << 1 << 2;
+}
+
+void tst_Party::deletingFavouritesAsksAndUndoes()
+{
+    QFETCH(bool, favourite);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(int, left);
+    Party p;
+    p.setStopMode(0);
+    MainWindow &w = p.open();
+    for (int game = 0; game < 3; ++game)
+        w.Start();
+    p.action(u"Menu6_1"_s)->trigger();
+    HistoryWindow *window = w.party().history().window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTableView *table = window->table();
+    const QString middle = table->model()->index(1, HistoryModel::SentenceColumn).data().toString();
+    table->selectRow(1);
+    if (favourite)
+        window->toggleFavourite();
+    p.dialogs.confirmAnswer = answer;
+
+    // The Delete key, as a player presses it.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(p.dialogs.confirms, asked);
+    QCOMPARE(table->model()->rowCount(), left);
+    if (left == 3)
+        return;
+
+    // Ctrl+Z brings it back, in its place, star and all, on the disk too.
+    QTest::keySequence(table, QKeySequence::Undo);
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->index(1, HistoryModel::SentenceColumn).data().toString(), middle);
+    QCOMPARE(table->model()->index(1, HistoryModel::FavouriteColumn).data().toString(), favourite ? u"★"_s : QString());
+    QCOMPARE(HistoryStore(p.history->path()).entries().size(), 3);
+    // Once only, and not after the window was closed.
+    QTest::keySequence(table, QKeySequence::Undo);
+    QCOMPARE(table->model()->rowCount(), 3);
+    table->selectRow(0);
+    p.dialogs.confirmAnswer = true;
+    window->deleteSelected();
+    QVERIFY(window->canUndoDelete());
+    window->close();
+    QVERIFY(!window->canUndoDelete());
+}
+
+void tst_Party::failedGameRecordsNothing()
+{
+    // A good game, then a start on a file of three sections: the error is
+    // shown, the three rows can still be stopped, and no sentence is kept.
+    Party p;
+    MainWindow &w = p.open();
+    p.playStopGame();
+    QCOMPARE(p.history->entries().size(), 1);
+    const QString three = p.h.writeFile(u"three.dat"_s, u"=a\n1\n*****\n=b\n2\n*****\n=c\n3\n"_s);
+    w.FileLoad(three);
+    w.Start();
+    QCOMPARE(p.h.messages.shown.size(), 1);
+    for (int r = 0; r < 3; ++r)
+        p.stop(r)->click();
+    QTRY_VERIFY(!w.game().isSpinning());
+    QCOMPARE(p.history->entries().size(), 1);
+    QCOMPARE(HistoryStore(p.history->path()).entries().size(), 1);
+}
+
 void tst_Party::settingsRoundTrip()
 {
     Party p;
@@ -533,16 +644,32 @@ void tst_Party::readingNeedsItsPackages()
 {
     Party p(false);
     p.h.party.speechTools = {u"/usr/bin/open_jtalk"_s, u"/dic"_s, QString()};
-    p.open();
+    MainWindow &w = p.open();
+    QMenu *view = p.h.window->findChild<QMenu *>(u"Menu_6"_s);
     for (const QString &name : {u"Menu6_5"_s, u"Menu6_6"_s}) {
         QAction *item = p.action(name);
-        QVERIFY(!item->isEnabled());
+        // Enabled, so that a press can say what is missing.
+        QVERIFY(item->isEnabled());
         QVERIFY(item->toolTip().contains(u"hts-voice-nitech-jp-atr503-m001"_s));
         QVERIFY(item->toolTip().contains(u"contrib"_s));
+        QVERIFY(item->statusTip().contains(u"open-jtalk"_s) || item->statusTip().contains(u"hts-voice"_s));
+        QVERIFY(item->whatsThis().contains(u"hts-voice-nitech-jp-atr503-m001"_s));
     }
-    QVERIFY(p.h.window->findChild<QMenu *>(u"Menu_6"_s)->toolTipsVisible());
-    p.action(u"Menu6_5"_s)->trigger();
+    QVERIFY(view->toolTipsVisible());
+
+    // Ctrl+R says once what to install, and runs nothing.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(p.h.messages.shown.size(), 1);
+    QVERIFY(p.h.messages.shown.constFirst().detail.contains(u"hts-voice-nitech-jp-atr503-m001"_s));
+    QVERIFY(p.h.messages.shown.constFirst().detail.contains(u"contrib"_s));
     QVERIFY(p.speech.commands.isEmpty());
+    // Asking to read after every game says the same, and stays off.
+    p.action(u"Menu6_6"_s)->trigger();
+    QCOMPARE(p.h.messages.shown.size(), 2);
+    QVERIFY(!p.action(u"Menu6_6"_s)->isChecked());
+    QVERIFY(!w.party().speech().isAutoRead());
 }
 
 void tst_Party::accessibleNamesBeforeDuringAfter()
