@@ -2,6 +2,7 @@
 
 #include "PhraseWrap.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -87,6 +88,9 @@ QMessageBox::StandardButton showBox(QWidget *parent, const Message &message, QMe
     }
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
+    for (const auto &[which, caption] : message.buttonTexts)
+        if (QAbstractButton *button = box.button(which))
+            button->setText(caption);
     makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

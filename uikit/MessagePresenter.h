@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
+
+#include <utility>
 
 class QFont;
 class QWidget;
@@ -19,6 +22,9 @@ struct Message
     // For a question: the buttons offered and the one Enter presses.
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Captions in place of the standard ones, each with its access key
+    // ("読み直す(&R)"): the program's own words for what a button does.
+    QList<std::pair<QMessageBox::StandardButton, QString>> buttonTexts;
 
     static QString applicationTitle();
 };

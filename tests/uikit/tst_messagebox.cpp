@@ -1,8 +1,10 @@
 #include "JapanesePhrases.h"
 #include "MessagePresenter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -22,6 +24,7 @@ private slots:
     void wideEnoughForItsTitle();
     void reasonBreaksBetweenPhrases_data();
     void reasonBreaksBetweenPhrases();
+    void buttonsTakeTheirOwnCaptions();
 };
 
 void tst_MessageBox::wideEnoughForItsTitle_data()
@@ -118,6 +121,36 @@ void tst_MessageBox::reasonBreaksBetweenPhrases()
             ++at;
         QVERIFY2(breaks.contains(at), qPrintable(lines.join(u'|')));
     }
+}
+
+void tst_MessageBox::buttonsTakeTheirOwnCaptions()
+{
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAbstractButton *reload = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            captions << button->text();
+            // The caption's access key is the button's shortcut.
+            if (button->shortcut() == QKeySequence(Qt::ALT | Qt::Key_R))
+                reload = button;
+        }
+        if (reload)
+            reload->click();
+        else
+            box->reject();
+    });
+    Message question;
+    question.text = u"ファイルがほかで変更されました。"_s;
+    question.buttons = QMessageBox::Discard | QMessageBox::Ignore | QMessageBox::Save;
+    question.buttonTexts = {{QMessageBox::Discard, u"読み直す(&R)"_s}, {QMessageBox::Save, u"別の名前で保存(&A)..."_s}};
+    const QMessageBox::StandardButton answer = MessageBoxPresenter().ask(nullptr, question);
+    QCOMPARE(captions.size(), 3);
+    QVERIFY(captions.contains(u"読み直す(&R)"_s));
+    QVERIFY(captions.contains(u"別の名前で保存(&A)..."_s));
+    QCOMPARE(answer, QMessageBox::Discard);
 }
 
 QTEST_MAIN(tst_MessageBox)
