@@ -1,5 +1,7 @@
 #include "DataFileReport.h"
 
+#include "LookAlike.h"
+
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,7 +20,7 @@ std::optional<ReportWarning::Kind> misleadingItem(const QString &item)
 {
     using Kind = ReportWarning::Kind;
     const QString trimmed = item.trimmed();
-    const QString plain = item.normalized(QString::NormalizationForm_KC).trimmed();
+    const QString plain = plainForm(item);
     if (plain == kTerminator)
         return trimmed == kTerminator ? Kind::BlankedTerminator : Kind::WideTerminator;
     if (plain.size() == kMarker.size() && plain.toUpper() == kMarker)

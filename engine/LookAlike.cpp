@@ -24,6 +24,11 @@ QStringView lookAlikeFirstLetters()
     return QStringView(kFirstLetters, std::size(kFirstLetters));
 }
 
+QString plainForm(const QString &item)
+{
+    return item.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
 bool mayLookLikeAnotherKind(QStringView item)
 {
     // The first letter that is no blank, with the same blanks as the closer

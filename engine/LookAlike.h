@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace porukano {
@@ -11,6 +12,12 @@ namespace porukano {
 // loader can test every item for this and leave the closer look (which
 // builds normalised copies) to the very few that pass.
 bool mayLookLikeAnotherKind(QStringView item);
+
+// The form in which an item reads to its author: its compatibility form
+// (NFKC: ａ is a, ｶ is カ) with the blanks at either end removed. Two items
+// of the same plain form look alike; an item whose plain form is "*****"
+// looks like a terminator.
+QString plainForm(const QString &item);
 
 // Those letters, in code point order.
 QStringView lookAlikeFirstLetters();

@@ -4,6 +4,7 @@
 #include "SectionTables.h"
 #include "WholeWrite.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -34,7 +35,7 @@ LineEnd commonLineEnd(const DocumentContent &content, LineEnd fallback)
 QString quoted(const QString &text)
 {
     constexpr int shown = 30;
-    return u"「%1」"_s.arg(isolated(text.size() > shown ? text.left(shown) + u"…"_s : text));
+    return u"「%1」"_s.arg(shortQuote(text, shown));
 }
 
 // How a message names a line of section s.
@@ -96,6 +97,19 @@ void describeUnencodable(const DocumentContent &content, int s, int line, TextEn
 
 } // namespace
 
+DiskStamp DiskStamp::of(const QString &path)
+{
+    DiskStamp stamp;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified().toMSecsSinceEpoch();
+    stamp.statusChanged = info.metadataChangeTime().toMSecsSinceEpoch();
+    return stamp;
+}
+
 DataDocument::DataDocument() = default;
 
 DataDocument DataDocument::emptyTemplate()
@@ -151,6 +165,9 @@ DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &
 DataDocument::OpenResult DataDocument::open(const QString &path)
 {
     OpenResult result;
+    // Taken before the bytes are read: a write while they are read then
+    // shows as a change, never the other way round.
+    const DiskStamp stamp = DiskStamp::of(path);
     const DataFileBytes read = readDataFileBytes(path);
     if (!read.ok) {
         result.reason = read.reason;
@@ -162,6 +179,9 @@ DataDocument::OpenResult DataDocument::open(const QString &path)
         return result;
     }
     *this = fromDecoded(read.bytes, decoded, QFileInfo(path).absoluteFilePath());
+    m_stamp = stamp;
+    m_savedContent = m_content;
+    m_savedFormat = m_format;
     result.ok = true;
     return result;
 }
@@ -204,15 +224,41 @@ DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
     return result;
 }
 
-DataDocument::SaveResult DataDocument::save()
+DataDocument::SaveResult DataDocument::save(SaveMode mode)
 {
-    return saveAs(m_path, m_format);
+    return saveAs(m_path, m_format, mode);
 }
 
-DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested)
+DiskChange DataDocument::diskChange() const
+{
+    if (m_path.isEmpty() || !m_stamp)
+        return DiskChange::None;
+    const DiskStamp now = DiskStamp::of(m_path);
+    if (now == *m_stamp)
+        return DiskChange::None;
+    return now.exists ? DiskChange::Changed : DiskChange::Removed;
+}
+
+DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested, SaveMode mode)
 {
     SaveResult result;
     const DataFileFormat format = requested;
+    const bool samePath = !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
+    if (samePath && m_stamp) {
+        const DiskStamp now = DiskStamp::of(path);
+        if (now != *m_stamp && now.exists && mode == SaveMode::RefuseIfChanged) {
+            result.changedElsewhere = true;
+            result.message = u"ファイルは、読み込んだ後でほかのプログラムに変更されています: %1\n"
+                             u"上書きすると、その変更は失われます。保存しませんでした。"_s.arg(path);
+            return result;
+        }
+        if (now == *m_stamp && format == m_savedFormat && m_content == m_savedContent) {
+            // Nothing to write: the file keeps its bytes, its time and its
+            // inode, and a program watching it sees no change.
+            result.ok = true;
+            return result;
+        }
+    }
     const Encoded encoded = encode(format);
     if (!encoded.ok) {
         result.message = encoded.problem + u"\n保存しませんでした。"_s;
@@ -245,7 +291,11 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
     m_path = QFileInfo(path).absoluteFilePath();
     m_format = format;
     m_formatFixed = true;
+    m_stamp = DiskStamp::of(m_path);
+    m_savedContent = m_content;
+    m_savedFormat = format;
     result.ok = true;
+    result.written = true;
     return result;
 }
 

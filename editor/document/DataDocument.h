@@ -11,6 +11,24 @@
 
 namespace porukano {
 
+// What the file system says of a file without reading it: enough to tell
+// that another program wrote it or took it away since it was last looked
+// at. The status-change time moves with every write and every rename into
+// place, even one that restores the modification time.
+struct DiskStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modified = -1; // milliseconds since the epoch
+    qint64 statusChanged = -1;
+
+    static DiskStamp of(const QString &path);
+    friend bool operator==(const DiskStamp &, const DiskStamp &) = default;
+};
+
+// How the file on disk stands to the one that was read or last saved.
+enum class DiskChange : quint8 { None, Changed, Removed };
+
 // A data file as the editor holds it: its content, the file it came from
 // and the form of its bytes. A file opened and written again unchanged gives
 // the same bytes; a changed one keeps its encoding and line ends, and only
@@ -68,14 +86,30 @@ public:
         bool ok = false;
         QString message; // for the player, when ok is false
         EditFocus where; // the text that stopped the save, if one did
+        // Refused because another program changed the file since it was
+        // read or saved here; saving with Overwrite writes it all the same.
+        bool changedElsewhere = false;
+        // False for a save that had nothing to write: the file already
+        // holds these very bytes, and is left as it is (same time, same
+        // inode).
+        bool written = false;
     };
+    enum class SaveMode : quint8 { RefuseIfChanged, Overwrite };
     // Writes the file atomically where it came from: a failed save leaves
     // the old file as it was.
-    SaveResult save();
+    SaveResult save(SaveMode mode = SaveMode::RefuseIfChanged);
     // The same to another file, in the form given, which from then on is the
     // file's form. In the form the file was read in, the lines that did not
     // change keep their very bytes; in another, every line is written anew.
-    SaveResult saveAs(const QString &path, const DataFileFormat &format);
+    // A save to the file that was read never overwrites it when another
+    // program has changed it since, unless asked to.
+    SaveResult saveAs(const QString &path, const DataFileFormat &format, SaveMode mode = SaveMode::RefuseIfChanged);
+
+    // Whether the file has been changed or removed on disk since this
+    // document read or saved it; None for a file that has no name.
+    DiskChange diskChange() const;
+    // The stamp of the file as it was read or last saved.
+    const std::optional<DiskStamp> &diskStamp() const { return m_stamp; }
 
 private:
     static DataDocument fromDecoded(QByteArrayView bytes, const DecodedText &decoded, const QString &path);
@@ -87,6 +121,12 @@ private:
     // a file that was never read.
     std::optional<DataFileFormat> m_readFormat;
     DocumentContent m_content;
+    // The file as it was read or last saved: its stamp, its content and its
+    // form, so that a save can tell whether the file changed elsewhere and
+    // whether there is anything to write.
+    std::optional<DiskStamp> m_stamp;
+    DocumentContent m_savedContent;
+    DataFileFormat m_savedFormat;
 };
 
 // Why bytes, read by the game's loader, differ from what the content shows;

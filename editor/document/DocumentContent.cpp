@@ -3,6 +3,8 @@
 #include "DataLine.h"
 #include "SectionTables.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -234,12 +236,37 @@ QString sectionLabel(const DocumentContent &content, int s)
     const QString title = s >= 0 && s < content.sectionCount() ? content.sections[s].title() : QString();
     if (title.isEmpty())
         return u"セクション %1"_s.arg(s + 1);
-    return u"セクション %1「%2」"_s.arg(QString::number(s + 1), isolated(title));
+    return u"セクション %1「%2」"_s.arg(QString::number(s + 1), shortQuote(title, 40));
 }
 
 QString isolated(const QString &text)
 {
     return QChar(0x2068) + text + QChar(0x2069);
+}
+
+QStringView textBeginning(QStringView text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    return text.first(std::max<qsizetype>(length, 0));
+}
+
+QStringView textEnd(QStringView text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    QStringView tail = text.last(std::max<qsizetype>(length, 0));
+    if (!tail.isEmpty() && tail.front().isLowSurrogate())
+        tail = tail.sliced(1);
+    return tail;
+}
+
+QString shortQuote(const QString &text, qsizetype shown)
+{
+    const QStringView head = textBeginning(text, shown);
+    return isolated(head.size() < text.size() ? head.toString() + u"…"_s : text);
 }
 
 } // namespace porukano

@@ -104,10 +104,19 @@ int lineForHeading(const DocumentSection &section)
     return at;
 }
 
+// Sorts a set of items and drops repeats; false when one of them is not an
+// item of a section of n items.
+bool normalizeItemSet(QList<int> &ks, int n)
+{
+    std::sort(ks.begin(), ks.end());
+    ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+    return ks.isEmpty() || (ks.front() >= 0 && ks.back() < n);
+}
+
 QString itemLabel(const QString &text)
 {
     constexpr int shown = 20;
-    return isolated(text.size() > shown ? text.left(shown) + u"…"_s : text);
+    return shortQuote(text, shown);
 }
 
 // Puts the section's item lines into the order given (a permutation of
@@ -252,6 +261,107 @@ DocumentEdit moveItem(const DocumentContent &content, int s, int k, int delta)
     DocumentContent after = content;
     reorderItems(after.sections[s], order);
     return finish(content, std::move(after), s, u"項目「%1」の移動"_s.arg(itemLabel(before.item(k))), {s, to});
+}
+
+DocumentEdit moveItems(const DocumentContent &content, int s, QList<int> ks, int delta)
+{
+    if (!validSection(content, s) || (delta != -1 && delta != 1))
+        return badIndex();
+    const DocumentSection &before = content.sections[s];
+    const int n = before.itemCount();
+    if (!normalizeItemSet(ks, n))
+        return badIndex();
+    QList<bool> chosen(n, false);
+    for (int k : std::as_const(ks))
+        chosen[k] = true;
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    // An item that is moved passes the one beside it that is not; the
+    // passed item keeps travelling past a whole run of moved ones.
+    if (delta < 0) {
+        for (int i = 1; i < n; ++i)
+            if (chosen[order[i]] && !chosen[order[i - 1]])
+                std::swap(order[i], order[i - 1]);
+    } else {
+        for (int i = n - 2; i >= 0; --i)
+            if (chosen[order[i]] && !chosen[order[i + 1]])
+                std::swap(order[i], order[i + 1]);
+    }
+    EditFocus focus{s};
+    for (int i = 0; i < n; ++i)
+        if (chosen[order[i]])
+            focus.items.append(i);
+    focus.item = focus.items.isEmpty() ? -1 : focus.items.front();
+    const QString label = ks.size() == 1 ? u"項目「%1」の移動"_s.arg(itemLabel(before.item(ks.front())))
+                                         : u"項目 %1 個の移動"_s.arg(ks.size());
+    DocumentContent after = content;
+    reorderItems(after.sections[s], order);
+    return finish(content, std::move(after), s, label, focus);
+}
+
+DocumentEdit moveItemsToSection(const DocumentContent &content, int s, QList<int> ks, int to)
+{
+    if (!validSection(content, s) || !validSection(content, to))
+        return badIndex();
+    const DocumentSection &from = content.sections[s];
+    if (!normalizeItemSet(ks, from.itemCount()))
+        return badIndex();
+    if (to == s || ks.isEmpty()) {
+        EditFocus focus{s, ks.isEmpty() ? -1 : ks.front()};
+        focus.items = ks;
+        return accepted(u"項目の移動"_s, content, focus);
+    }
+    QSet<int> moving;
+    QList<DocumentLine> moved;
+    moved.reserve(ks.size());
+    for (int k : std::as_const(ks)) {
+        moving.insert(from.itemLine(k));
+        moved.append(from.lines()[from.itemLine(k)]);
+    }
+    QList<DocumentLine> kept;
+    kept.reserve(from.lines().size() - ks.size());
+    for (int i = 0; i < from.lines().size(); ++i)
+        if (!moving.contains(i))
+            kept.append(from.lines()[i]);
+
+    DocumentContent after = content;
+    after.sections[s].replaceLines(std::move(kept));
+    DocumentSection &target = after.sections[to];
+    const int first = target.itemCount();
+    QList<DocumentLine> lines = target.lines();
+    const int at = lineForItem(target, first);
+    lines.insert(at, moved.size(), DocumentLine());
+    std::move(moved.begin(), moved.end(), lines.begin() + at);
+    target.replaceLines(std::move(lines));
+
+    EditFocus focus{to, first};
+    for (int i = 0; i < ks.size(); ++i)
+        focus.items.append(first + i);
+    const QString what =
+        ks.size() == 1 ? u"項目「%1」"_s.arg(itemLabel(from.item(ks.front()))) : u"項目 %1 個"_s.arg(ks.size());
+    return finish(content, std::move(after), to, u"%1を%2へ移動"_s.arg(what, sectionLabel(content, to)), focus);
+}
+
+DocumentEdit cutItems(const DocumentContent &content, int s, QList<int> ks)
+{
+    DocumentEdit edit = removeItems(content, s, ks);
+    if (edit.ok && edit.changed) {
+        normalizeItemSet(ks, content.sections[s].itemCount());
+        edit.label = ks.size() == 1 ? u"項目「%1」の切り取り"_s.arg(itemLabel(content.sections[s].item(ks.front())))
+                                    : u"項目 %1 個の切り取り"_s.arg(ks.size());
+    }
+    return edit;
+}
+
+QString itemsAsText(const DocumentSection &section, QList<int> ks)
+{
+    if (!normalizeItemSet(ks, section.itemCount()))
+        return {};
+    QStringList lines;
+    lines.reserve(ks.size());
+    for (int k : std::as_const(ks))
+        lines.append(section.item(k));
+    return lines.join(u'\n');
 }
 
 DocumentEdit sortItems(const DocumentContent &content, int s)

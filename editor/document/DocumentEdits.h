@@ -15,6 +15,9 @@ struct EditFocus
     int section = -1;
     int item = -1;
     int comment = -1;
+    // Every item that is to be selected, for an edit of several items; the
+    // item above is the one of them that has the focus.
+    QList<int> items{};
 };
 
 // One edit worked out on a copy of the content. A refused edit says why,
@@ -42,6 +45,19 @@ DocumentEdit insertItems(const DocumentContent &content, int s, int k, const QSt
 DocumentEdit removeItems(const DocumentContent &content, int s, QList<int> ks);
 // Exchanges item k with its neighbour above (delta -1) or below (+1).
 DocumentEdit moveItem(const DocumentContent &content, int s, int k, int delta);
+// Moves the items ks (any set of items) one place up (delta -1) or down
+// (+1) together: each passes the item that is not moved beside it, and
+// those that already stand at the top (or the bottom) stay.
+DocumentEdit moveItems(const DocumentContent &content, int s, QList<int> ks, int delta);
+// Moves the items ks of section s behind the last item of section to, in
+// their order.
+DocumentEdit moveItemsToSection(const DocumentContent &content, int s, QList<int> ks, int to);
+// Removes the items ks; the same as removeItems, but called a cut.
+DocumentEdit cutItems(const DocumentContent &content, int s, QList<int> ks);
+// The items ks as plain text, one a line in their order, as a paste into the
+// item list takes them.
+QString itemsAsText(const DocumentSection &section, QList<int> ks);
+
 // In the order of the Japanese collation; equal items keep their order.
 DocumentEdit sortItems(const DocumentContent &content, int s);
 // Keeps the first of items with the same text.

@@ -1,5 +1,6 @@
 #include "ItemRules.h"
 
+#include "DataFileFormat.h"
 #include "DocumentContent.h"
 #include "SectionTables.h"
 
@@ -86,6 +87,19 @@ TextCheck checkCommentLine(const QString &line)
     if (roleOfLine(line) == LineRole::Comment)
         return {};
     return refused(u"コメントの行は「;」で始めます（何も書かない空の行もコメントです）。"_s, u";"_s + line);
+}
+
+TextCheck checkEncodable(const QString &text, TextEncoding encoding)
+{
+    const QString character = firstUnencodable(encoding, text);
+    if (character.isEmpty())
+        return {};
+    QString problem = u"「%1」は %2 で書けない文字です。その文字を消すか、ほかの文字に換えてください。"_s.arg(
+        character, describeEncoding(encoding));
+    const QString lookAlike = encodableLookAlike(encoding, text);
+    if (encoding == TextEncoding::ShiftJis)
+        problem += u"名前を付けて保存で UTF-8 を選べば、そのままでも書けます。"_s;
+    return refused(std::move(problem), lookAlike);
 }
 
 } // namespace porukano

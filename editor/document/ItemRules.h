@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextEncoding.h"
+
 #include <QString>
 
 namespace porukano {
@@ -23,5 +25,10 @@ TextCheck checkHeadingText(const QString &text);
 
 // A comment line, written whole: empty, or ";" first.
 TextCheck checkCommentLine(const QString &line);
+
+// Whether the file's encoding holds every character of a text exactly; the
+// safe form puts the look-alikes that it does hold (the wave dash of Linux
+// input methods, say) in place of those it lacks.
+TextCheck checkEncodable(const QString &text, TextEncoding encoding);
 
 } // namespace porukano
