@@ -5,8 +5,13 @@
 #include "WholeWrite.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -100,6 +105,18 @@ void describeUnencodable(const DocumentContent &content, int s, int line, TextEn
 DiskStamp DiskStamp::of(const QString &path)
 {
     DiskStamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.statusChanged = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+#else
     const QFileInfo info(path);
     if (!info.exists())
         return stamp;
@@ -107,6 +124,7 @@ DiskStamp DiskStamp::of(const QString &path)
     stamp.size = info.size();
     stamp.modified = info.lastModified().toMSecsSinceEpoch();
     stamp.statusChanged = info.metadataChangeTime().toMSecsSinceEpoch();
+#endif
     return stamp;
 }
 

@@ -19,8 +19,13 @@ struct DiskStamp
 {
     bool exists = false;
     qint64 size = -1;
-    qint64 modified = -1; // milliseconds since the epoch
+    qint64 modified = -1; // since the epoch, as finely as the system tells
     qint64 statusChanged = -1;
+    // Where the system has them, the file's device and inode: a file saved
+    // by renaming a new one into place is another file, even when it was
+    // written within the same clock tick.
+    quint64 device = 0;
+    quint64 inode = 0;
 
     static DiskStamp of(const QString &path);
     friend bool operator==(const DiskStamp &, const DiskStamp &) = default;
