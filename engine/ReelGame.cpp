@@ -1,5 +1,7 @@
 #include "ReelGame.h"
 
+#include "TextBounds.h"
+
 #include "SectionReader.h"
 
 #include <algorithm>
@@ -98,7 +100,13 @@ QString drawFromSection(const SectionTables &tables, int section, RandomSource &
     int line = static_cast<int>(std::floor(random.next() * count)) + 1;
     // A source that strays outside [0, 1) must not reach past the items.
     line = std::clamp(line, 1, std::max(count, 1));
-    return tables.itemText(section, line) + tables.itemSuffix(section);
+    // A long item is handed on by its beginning: the copy of a whole item
+    // of millions of characters at every tick would cost more than all else.
+    const QString item = tables.itemText(section, line);
+    const QString suffix = tables.itemSuffix(section);
+    if (suffix.isEmpty())
+        return boundedText(item, TextBounds::KeptCharacters);
+    return boundedText(item, TextBounds::KeptCharacters) + suffix;
 }
 
 QString ReelGame::draw(int section)

@@ -89,7 +89,8 @@ struct DealtSections
 DealtSections dealSections(const SectionTables &tables);
 
 // One draw from a section: a uniformly chosen item followed by the section's
-// suffix; a section without items yields the no-data text.
+// suffix; a section without items yields the no-data text. An item past
+// TextBounds::KeptCharacters comes as its beginning and "…".
 QString drawFromSection(const SectionTables &tables, int section, RandomSource &random);
 
 // Why a file cannot be dealt to four rows; empty when it can.

@@ -1,5 +1,7 @@
 #include "SentenceText.h"
 
+#include "TextBounds.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -8,7 +10,7 @@ namespace {
 
 QString singleLine(const QString &part)
 {
-    QString line = part;
+    QString line = boundedText(part, TextBounds::KeptCharacters);
     for (QChar &c : line) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';

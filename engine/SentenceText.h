@@ -12,8 +12,9 @@ namespace porukano {
 // where a reading voice pauses. Blanks around each part are dropped (those inside are the player's), empty parts are
 // left out, and control characters (a tab in a data file, say) become spaces, so the result is always a single line.
 //
-// The copy command, the history, the big view and the speech all use this
-// one rule.
+// Each item counts with at most TextBounds::KeptCharacters characters, so
+// that the sentence costs the same whatever an item's length. The copy
+// command, the history, the big view and the speech all use this one rule.
 QString sentenceText(const QStringList &items);
 
 } // namespace porukano

@@ -59,16 +59,6 @@ bool oneGlyphPerCharacter(char32_t c)
     }
 }
 
-// The beginning of text, cut at a character boundary.
-QStringView beginning(QStringView text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    if (length > 0 && text[length - 1].isHighSurrogate())
-        --length;
-    return text.first(length);
-}
-
 QFont scaled(const QFont &font, qreal scale)
 {
     QFont result = font;
@@ -117,10 +107,10 @@ void ReelCell::fit()
     const qsizetype visible = std::max(kFewestMeasured, qsizetype(std::max(room, 0)) * kCharactersPerPixel);
     // Only one line shows, so line breaks and control characters in the
     // text show as symbols.
-    const QString head = visibleText(beginning(m_text, visible));
+    const QString head = visibleText(textBeginning(m_text, visible));
     // A text longer than what can be seen never fits; it takes the smallest
     // size at once.
-    const bool cut = beginning(m_text, visible).size() < m_text.size();
+    const bool cut = textBeginning(m_text, visible).size() < m_text.size();
 
     const auto width = [this, &head](const QFont &font) {
         m_measured += head.size();
@@ -174,7 +164,7 @@ void ReelCell::fit()
         setToolTip(QString());
         return;
     }
-    QString tooltip = visibleText(beginning(m_text, TooltipCharacters));
+    QString tooltip = visibleText(textBeginning(m_text, TooltipCharacters));
     if (TooltipCharacters < m_text.size())
         tooltip += kEllipsis;
     setToolTip(Qt::convertFromPlainText(tooltip, Qt::WhiteSpaceNormal));

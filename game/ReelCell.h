@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBounds.h"
+
 #include <QLabel>
 #include <QRawFont>
 
@@ -23,7 +25,7 @@ public:
     QString cellText() const { return m_text; }
 
     // The tooltip holds at most this many characters of the text.
-    static constexpr qsizetype TooltipCharacters = 1000;
+    static constexpr qsizetype TooltipCharacters = TextBounds::KeptCharacters;
 
     // How many characters the last fit handed to the font's measurements, all
     // measurements together: the cost of a fit, which the tests hold down.

@@ -1,5 +1,7 @@
 #include "BigTextCell.h"
 
+#include "TextBounds.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,7 +14,6 @@ constexpr int kSmallestPixelSize = 8;
 // A data file may hold an item of any length. No one reads more than this
 // from across a room, and measuring it all at every size would stall the
 // view; the rest is cut off with an ellipsis.
-constexpr qsizetype kLongestShown = 200;
 constexpr int kMostLines = 2;
 // One line is kept as long as it is at least this share of the wrapped size.
 constexpr qreal kOneLineShare = 0.75;
@@ -87,7 +88,7 @@ BigTextCell::BigTextCell(QWidget *parent) : QWidget(parent), m_textColor(Qt::whi
 
 void BigTextCell::setText(const QString &text)
 {
-    QString shown = text.size() > kLongestShown ? text.first(kLongestShown) + u'…' : text;
+    QString shown = boundedText(text, TextBounds::ShownCharacters);
     if (shown == m_text)
         return;
     m_text = std::move(shown);

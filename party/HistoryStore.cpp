@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include "DataFileOpen.h"
+#include "TextBounds.h"
 #include "WholeWrite.h"
 
 #include <QDir>
@@ -395,8 +396,12 @@ HistoryStore::Loaded HistoryStore::readFile(const QString &path, const QSet<size
     return loaded;
 }
 
-bool HistoryStore::append(const HistoryEntry &entry)
+bool HistoryStore::append(const HistoryEntry &game)
 {
+    // However long an item, its line stays short; the cut shows as "…".
+    HistoryEntry entry = game;
+    for (QString &item : entry.items)
+        item = boundedText(item, TextBounds::StoredCharacters);
     const QByteArray line = HistoryLine::encode(entry);
     list().append(entry);
     m_lines.append(line);

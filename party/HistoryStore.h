@@ -83,7 +83,8 @@ public:
     // Oldest first. Reads the file on the first call.
     const QList<HistoryEntry> &entries();
 
-    // Adds a game at the end. Past the capacity the oldest entries that are
+    // Adds a game at the end, each item cut to TextBounds::StoredCharacters
+    // and "…". Past the capacity the oldest entries that are
     // not favourites make room. False when the file could not be written;
     // the entry is still kept for this session.
     bool append(const HistoryEntry &entry);

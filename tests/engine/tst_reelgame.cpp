@@ -4,6 +4,7 @@
 #include "ScriptedRandom.h"
 #include "SectionReader.h"
 #include "TestData.h"
+#include "TextBounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +125,8 @@ class TestReelGame : public QObject
 private slots:
     void binding_data();
     void binding();
+    void longItemsAreHandedOnByTheirBeginning_data();
+    void longItemsAreHandedOnByTheirBeginning();
     void instantGame_data();
     void instantGame();
     void stopModeDeal();
@@ -176,6 +179,41 @@ void TestReelGame::binding()
     QCOMPARE(problem.isEmpty(), !rows.contains(0));
     if (!problem.isEmpty() && !marks.isEmpty())
         QVERIFY2(problem.contains(QString::number(rows.indexOf(0))), qPrintable(problem));
+}
+
+void TestReelGame::longItemsAreHandedOnByTheirBeginning_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("at the bound") << TextBounds::KeptCharacters << u"で"_s << false;
+    QTest::newRow("one past it") << TextBounds::KeptCharacters + 1 << u"で"_s << true;
+    QTest::newRow("a million, no suffix") << qsizetype(1'000'000) << QString() << true;
+    QTest::newRow("a million, with its suffix") << qsizetype(1'000'000) << u"が"_s << true;
+}
+
+void TestReelGame::longItemsAreHandedOnByTheirBeginning()
+{
+    // A draw costs the same whatever the item's length: the row gets its
+    // beginning, the cut marked, and the suffix still at the end.
+    QFETCH(qsizetype, length);
+    QFETCH(QString, suffix);
+    QFETCH(bool, cut);
+    QString item(length, u'長');
+    item[0] = u'始';
+    const QString text = (suffix.isEmpty() ? QString() : u"@"_s + suffix + u"\n"_s) + item + u"\n*****\n"_s;
+    SectionTables tables;
+    QVERIFY(ReadSectionsFromText(u"=題\n"_s + text, tables).ok);
+    ScriptedRandom random({0.0});
+    const QString drawn = drawFromSection(tables, 1, random);
+    QVERIFY(drawn.startsWith(u'始'));
+    QVERIFY(drawn.endsWith(suffix));
+    if (cut) {
+        QCOMPARE(drawn.size(), TextBounds::KeptCharacters + 1 + suffix.size());
+        QCOMPARE(drawn.at(TextBounds::KeptCharacters), QChar(0x2026));
+    } else {
+        QCOMPARE(drawn, item + suffix);
+    }
 }
 
 void TestReelGame::instantGame_data()

@@ -1,4 +1,5 @@
 #include "SentenceText.h"
+#include "TextBounds.h"
 
 #include <QTest>
 
@@ -36,6 +37,26 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(QString, sentence);
         QCOMPARE(sentenceText(items), sentence);
+    }
+
+    void longItemsCountByTheirBeginning()
+    {
+        // What is copied, read aloud and announced stays short however long
+        // an item is, and the cut shows; a pair of surrogates is never split.
+        QString huge(5'000'000, u'猫');
+        huge[0] = u'\t';
+        QString pairs;
+        while (pairs.size() < TextBounds::KeptCharacters + 10)
+            pairs += u"😀"_s;
+        const QString sentence = sentenceText({u"朝"_s, huge, pairs, u"寝た"_s});
+        const QStringList parts = sentence.split(u' ');
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts[1], QString(TextBounds::KeptCharacters - 1, u'猫') + QChar(0x2026));
+        QCOMPARE(parts[2].size(), TextBounds::KeptCharacters + 1);
+        QVERIFY(parts[2].at(TextBounds::KeptCharacters - 1).isLowSurrogate());
+        QCOMPARE(parts[3], u"寝た"_s);
+        QCOMPARE(boundedText(u"短い"_s, 2), u"短い"_s);
+        QCOMPARE(textBeginning(pairs, 3), QStringView(pairs).first(2));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "HistoryStore.h"
+#include "TextBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -399,6 +400,21 @@ private slots:
         QCOMPARE(entries.constFirst().dataFile, QString::number(n - HistoryStore::Capacity));
         QVERIFY(QFileInfo(path).size() < HistoryStore::MaxFileBytes);
         QCOMPARE(HistoryStore(path).entries(), entries);
+    }
+
+    void longItemsAreStoredByTheirBeginning()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore store(path);
+        HistoryEntry entry = game(1);
+        entry.items[2] = QString(3'000'000, u'猫');
+        QVERIFY(store.append(entry));
+        QVERIFY(QFileInfo(path).size() < 4096);
+        const QString kept = QString(TextBounds::StoredCharacters, u'猫') + QChar(0x2026);
+        QCOMPARE(store.entries().constLast().items[2], kept);
+        QCOMPARE(HistoryStore(path).entries().constLast().items[2], kept);
+        QCOMPARE(HistoryStore(path).entries().constLast().items[1], entry.items[1]);
     }
 
     void unwritablePlaceKeepsTheSession()
