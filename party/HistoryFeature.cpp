@@ -39,6 +39,16 @@ void HistoryFeature::addItems(QMenu &view)
     m_menu6_1->setEnabled(m_model != nullptr);
 }
 
+void HistoryFeature::setKeptActions(const QList<QAction *> &actions)
+{
+    if (m_historyWindow) {
+        for (QAction *action : std::as_const(m_keptActions))
+            m_historyWindow->removeAction(action);
+        m_historyWindow->addActions(actions);
+    }
+    m_keptActions = actions;
+}
+
 void HistoryFeature::readSettings(const ValueStore &store)
 {
     m_geometry = QByteArray::fromBase64(store.ReadRegValue(SettingNames::historyGeometry(), {}).toLatin1());
@@ -80,6 +90,7 @@ void HistoryFeature::showHistory()
     bool restored = false;
     if (!m_historyWindow) {
         m_historyWindow = new HistoryWindow(*m_model, *m_dialogs, m_messages, &m_window);
+        m_historyWindow->addActions(m_keptActions);
         if (!m_geometry.isEmpty()) {
             // Qt brings the position back onto a screen, not the size; it is
             // bounded before the window is first made, and once more when its

@@ -37,6 +37,9 @@ public:
 
     // Menu6(1) into the View menu.
     void addItems(QMenu &view);
+    QAction *historyItem() const { return m_menu6_1; }
+    // The game's keys that work in the history window as well.
+    void setKeptActions(const QList<QAction *> &actions);
 
     void readSettings(const ValueStore &store);
     void writeSettings(ValueStore &store) const;
@@ -64,6 +67,7 @@ private:
     bool m_inGame = false;
     QString m_gameFile;
     QAction *m_menu6_1 = nullptr;
+    QList<QAction *> m_keptActions;
 };
 
 } // namespace porukano

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,6 +22,7 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, const 
                              const PartyContext &context)
     : m_window(window)
     , m_game(game)
+    , m_stops(rows.stops)
     , m_shown(rows.titleTexts, rows.itemTexts)
     , m_share(std::make_unique<ShareFeature>(window, rows, m_shown, context.dialogs, messages))
     , m_history(
@@ -64,13 +66,44 @@ void PartyFeatures::setPlayActions(const QList<QAction *> &actions)
 
 void PartyFeatures::keepKeysInView()
 {
+    // The play keys work from every window of the game that is not a modal
+    // dialog: the presentation view and the history window take the main
+    // window's own items, so that each key does exactly what it does there.
     QList<QAction *> kept = m_playActions;
-    for (QAction *item : {m_share->copyTextItem(), m_share->copyPictureItem(), m_presentation->presentationItem(),
+    for (QAction *item : {m_share->copyPictureItem(), m_presentation->presentationItem(), m_history->historyItem(),
                           m_sound->soundItem(), m_speech->readItem()}) {
         if (item)
             kept << item;
     }
-    m_presentation->setKeptActions(kept);
+    // The view has Alt+1..4 of its own; in the history window they press the
+    // game's Stop buttons. Ctrl+C there copies the chosen games, as a list
+    // does, and the sentence everywhere else.
+    QList<QAction *> inView = kept;
+    if (QAction *copy = m_share->copyTextItem())
+        inView << copy;
+    m_presentation->setKeptActions(inView);
+    m_history->setKeptActions(kept + stopKeys());
+}
+
+QList<QAction *> PartyFeatures::stopKeys()
+{
+    if (m_stopKeys.isEmpty()) {
+        for (int r = 0; r < int(m_stops.size()); ++r) {
+            QPushButton *stop = m_stops[r];
+            if (!stop)
+                continue;
+            auto *key = new QAction(this);
+            key->setObjectName(u"StopKey_%1"_s.arg(r));
+            key->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + r)));
+            key->setShortcutContext(Qt::WindowShortcut);
+            connect(key, &QAction::triggered, stop, [stop] {
+                if (stop->isEnabled())
+                    stop->click();
+            });
+            m_stopKeys << key;
+        }
+    }
+    return m_stopKeys;
 }
 
 void PartyFeatures::readSettings(const ValueStore &store)

@@ -73,10 +73,15 @@ public:
 
 private:
     void keepKeysInView();
+    // Alt+1..4 for windows other than the main one, which has the buttons'
+    // own access keys.
+    QList<QAction *> stopKeys();
 
     QMainWindow &m_window;
     const ReelGame &m_game;
     QList<QAction *> m_playActions;
+    std::array<QPushButton *, 4> m_stops{};
+    QList<QAction *> m_stopKeys;
     ShownGame m_shown;
     std::unique_ptr<ShareFeature> m_share;
     std::unique_ptr<HistoryFeature> m_history;

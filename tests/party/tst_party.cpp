@@ -171,6 +171,8 @@ private slots:
     void aboutBoxFieldsAreNamed();
     void focusFollowsTheGame();
     void presentationView();
+    void playKeysFromTheHistoryWindow();
+    void historyKeyFromThePresentation();
     void presentationFits_data();
     void presentationFits();
     void hugeItemIsCutShort();
@@ -756,6 +758,51 @@ void tst_Party::focusFollowsTheGame()
     QTRY_VERIFY(!w.game().isSpinning());
     // Back where it rested before the game, which names the sentence.
     QCOMPARE(QApplication::focusWidget(), p.frame());
+}
+
+void tst_Party::playKeysFromTheHistoryWindow()
+{
+    Party p;
+    MainWindow &w = p.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    p.action(u"Menu6_1"_s)->trigger();
+    HistoryWindow *window = w.party().history().window();
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QWidget *focus = window->table();
+    focus->setFocus();
+
+    // F2 deals, Alt+1..4 stop the rows, with the history in front.
+    QTest::keyClick(focus, Qt::Key_F2);
+    QVERIFY(w.game().isSpinning());
+    for (int r = 0; r < 4; ++r) {
+        QTest::keyClick(focus, Qt::Key(Qt::Key_1 + r), Qt::AltModifier);
+        QVERIFY2(w.game().isStopPressed(r), qPrintable(QString::number(r)));
+    }
+    w.game().tick();
+    QVERIFY(!w.game().isSpinning());
+    QCOMPARE(p.history->entries().size(), 1);
+    // F11 shows the presentation from here too.
+    QTest::keyClick(focus, Qt::Key_F11);
+    QVERIFY(w.party().presentation().view());
+    QTRY_VERIFY(w.party().presentation().view()->isVisible());
+}
+
+void tst_Party::historyKeyFromThePresentation()
+{
+    Party p;
+    MainWindow &w = p.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F11);
+    PresentationView *view = w.party().presentation().view();
+    QTRY_VERIFY(view && view->isVisible());
+    QApplication::setActiveWindow(view);
+    QTRY_COMPARE(QApplication::activeWindow(), view);
+    QTest::keyClick(view, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(w.party().history().window());
+    QVERIFY(w.party().history().window()->isVisible());
 }
 
 void tst_Party::presentationView()
