@@ -244,15 +244,6 @@ QString isolated(const QString &text)
     return QChar(0x2068) + text + QChar(0x2069);
 }
 
-QStringView textBeginning(QStringView text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    if (length > 0 && text[length - 1].isHighSurrogate())
-        --length;
-    return text.first(std::max<qsizetype>(length, 0));
-}
-
 QStringView textEnd(QStringView text, qsizetype length)
 {
     if (text.size() <= length)
