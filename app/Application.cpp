@@ -17,6 +17,7 @@
 #include "ProcessArguments.h"
 #include "QtTranslations.h"
 #include "RandomSource.h"
+#include "SessionBus.h"
 #include "SettingsStore.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
@@ -59,6 +60,7 @@ int runGame(int argc, char *argv[])
 
     // Before the first window, which the task bar groups by this id.
     useAppUserModelId(QStringLiteral(PORUKANO_APP_ID));
+    leaveOutMissingSessionBus();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"porukano"_s);
     QApplication::setDesktopFileName(QStringLiteral(PORUKANO_APP_ID));
