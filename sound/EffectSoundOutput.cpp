@@ -72,9 +72,39 @@ void EffectSoundOutput::stopSpeech()
     m_speech.reset();
 }
 
+namespace {
+
+// Qt Multimedia says it found no sound server as a plain warning of the
+// default category, which no logging rule can turn off. While it looks for
+// the server, that line becomes the effects' own debug line, off unless
+// asked for; every other message goes on as before.
+class QuietServerSearch
+{
+public:
+    QuietServerSearch() { s_previous = qInstallMessageHandler(&QuietServerSearch::handle); }
+    ~QuietServerSearch() { qInstallMessageHandler(s_previous); }
+    QuietServerSearch(const QuietServerSearch &) = delete;
+    QuietServerSearch &operator=(const QuietServerSearch &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && message.startsWith(u"PulseAudioService:"_s)) {
+            qCDebug(lcEffects).noquote() << "no sound server:" << message;
+            return;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
 bool EffectSoundOutput::ready()
 {
     if (!m_available) {
+        const QuietServerSearch quiet;
         m_device = QMediaDevices::defaultAudioOutput();
         m_available = !m_device.isNull();
         if (*m_available)

@@ -44,6 +44,8 @@ public:
 
     QStringList warnings;
     QStringList debug;
+    // What Qt Multimedia itself says of the sound server.
+    QStringList multimedia;
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -52,6 +54,8 @@ private:
             (type == QtDebugMsg ? s_current->debug : s_current->warnings) << message;
             return;
         }
+        if (message.contains(u"PulseAudio"_s))
+            s_current->multimedia << message;
         s_current->m_previous(type, context, message);
     }
 
@@ -114,6 +118,9 @@ void TestSoundOutput::systemOutputLoadsThePluginAtTheFirstSound()
     output->play(GameSound::Tick);
     QVERIFY2(QFile::exists(kTickResource), "the first sound did not load the plugin and its effects");
     QCOMPARE(messages.warnings, QStringList());
+    // Without a sound server Qt says so as a plain warning; the game keeps
+    // it off standard error.
+    QCOMPARE(messages.multimedia, QStringList());
     QCOMPARE(messages.debug, QStringList{u"sound output from "_s + built});
 
     // Once loaded, it stays and is not looked for again.
