@@ -8,8 +8,10 @@
 #include "SectionTables.h"
 #include "SentenceText.h"
 
+#include "PlainText.h"
+
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +19,24 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
+
+namespace {
+
+// How much of an item or a title the panel's texts quote: a label lays out
+// all of its text, and an item may be megabytes long.
+constexpr qsizetype QuotedCharacters = 60;
+// Duplicates named one by one before the rest are only counted.
+constexpr int NamedDuplicates = 50;
+
+// The file's text in one of the panel's sentences: its beginning only, with
+// symbols for control characters, in a direction isolate.
+QString quotedText(const QString &text)
+{
+    const QStringView head = textBeginning(text, QuotedCharacters);
+    return isolated(visibleText(head) + (head.size() < text.size() ? u"…"_s : QString()));
+}
+
+} // namespace
 
 CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, QWidget *parent)
     : QGroupBox(u"ゲームではこうなります"_s, parent)
@@ -31,12 +51,20 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     m_dealLabel->setAccessibleName(u"配られるセクション"_s);
     m_dealLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_dealLabel);
-    layout->addWidget(plainLabel(u"警告（porukano-check と同じ）"_s, this));
-    m_warnings = new QPlainTextEdit(this);
+    layout->addWidget(plainLabel(u"警告（選ぶと、その項目に移ります）"_s, this));
+    m_warnings = new QListWidget(this);
     m_warnings->setObjectName(u"Warnings"_s);
     m_warnings->setAccessibleName(u"警告"_s);
-    m_warnings->setReadOnly(true);
+    m_warnings->setWordWrap(true);
+    m_warnings->setTextElideMode(Qt::ElideNone);
     layout->addWidget(m_warnings, 1);
+    m_duplicatesButton = editorButton(u"重複を選択(&J)"_s, this, u"DuplicatesButton"_s);
+    m_duplicatesButton->setToolTip(u"同じセクションに二つある項目（全角・半角の違いは同じとみなします）と、"
+                                   u"配られる別のセクションにもある項目を、項目の一覧で選びます。"_s);
+    layout->addWidget(m_duplicatesButton);
+    connect(m_duplicatesButton, &QPushButton::clicked, this, &CheckPanel::DuplicatesButton_Click);
+    connect(m_warnings, &QListWidget::itemActivated, this, &CheckPanel::Warnings_ItemActivated);
+    connect(m_warnings, &QListWidget::itemClicked, this, &CheckPanel::Warnings_ItemActivated);
     m_tryButton = editorButton(u"文を試す(&Y)"_s, this, u"TryButton"_s);
     layout->addWidget(m_tryButton);
     m_sentenceLabel = plainLabel(u"保存しなくても、いまの内容から文を引いてみられます。"_s, this);
@@ -51,40 +79,96 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     m_reportTimer->setSingleShot(true);
     m_reportTimer->setInterval(150);
     connect(m_reportTimer, &QTimer::timeout, this, &CheckPanel::ReportTimer_Timeout);
+    m_background = std::make_unique<BackgroundCheck>(this, [this](const FileCheck &check) {
+        // An answer that a check made here and now has overtaken is old.
+        if (check.generation > m_overtaken)
+            showCheck(check);
+    });
 }
 
 CheckPanel::~CheckPanel() = default;
 
 void CheckPanel::refreshReport()
 {
-    const DataDocument &document = m_session.document();
-    DataDocument::Encoded encoded = document.encode();
-    m_encodingProblem.clear();
-    if (!encoded.ok) {
-        // The report still shows the deal; the text that cannot be written
-        // is named on top of the warnings.
-        m_encodingProblem = encoded.problem;
-        encoded = document.encode(DataFileFormat::newFileDefault());
-    }
-    m_report = std::make_unique<DataFileReport>(DataFileReport::inspectBytes(encoded.bytes, m_session.displayName()));
+    m_reportTimer->stop();
+    m_overtaken = m_background->latestRequest();
+    FileCheck check = FileCheck::of(m_session.document(), m_session.displayName(), &m_plainForms);
+    check.generation = m_overtaken;
+    showCheck(check);
+}
+
+void CheckPanel::refreshSoon()
+{
+    m_current = false;
+    m_reportTimer->start();
+}
+
+void CheckPanel::showCheck(const FileCheck &check)
+{
+    m_report = check.report;
+    m_encodingProblem = check.encodingProblem;
+    m_duplicates = check.duplicates;
+    m_current = check.generation >= m_background->latestRequest() && !m_reportTimer->isActive();
 
     QList<int> deal;
     for (int s : m_report->deal())
         deal << s - 1;
     emit dealChanged(deal);
     m_dealLabel->setText(dealText());
-    m_warnings->setPlainText(warningTexts().join(u'\n'));
+    m_warnings->clear();
+    if (!m_encodingProblem.isEmpty())
+        addWarning(u"・"_s + m_encodingProblem);
+    for (const ReportWarning &w : m_report->warnings()) {
+        ReportWarning shown = w;
+        shown.title = quotedText(w.title);
+        shown.text = quotedText(w.text);
+        addWarning(u"・"_s + shown.message(), w.section - 1, w.item - 1);
+    }
+    const DocumentContent &content = m_session.content();
+    int named = 0;
+    for (const DuplicateReport::Repeat &r : m_duplicates.repeats) {
+        if (named++ == NamedDuplicates)
+            break;
+        if (r.section >= content.sectionCount() || r.item >= content.sections[r.section].itemCount())
+            continue;
+        addWarning(u"・%1の「%2」は、同じセクションにもう一つあります。"_s.arg(
+                       sectionLabel(content, r.section), quotedText(content.sections[r.section].item(r.item))),
+                   r.section, r.item);
+    }
+    for (const DuplicateReport::Shared &d : m_duplicates.shared) {
+        if (named++ == NamedDuplicates)
+            break;
+        if (d.section >= content.sectionCount() || d.item >= content.sections[d.section].itemCount())
+            continue;
+        addWarning(u"・%1の「%2」は、配られる%3にもあります。一つの文に同じ言葉が二度出ることがあります。"_s.arg(
+                       sectionLabel(content, d.section), quotedText(content.sections[d.section].item(d.item)),
+                       sectionLabel(content, d.otherSection)),
+                   d.section, d.item);
+    }
+    const qsizetype duplicates = m_duplicates.repeats.size() + m_duplicates.shared.size();
+    if (duplicates > NamedDuplicates)
+        addWarning(u"・ほかに重複した項目が %1 個あります。"_s.arg(duplicates - NamedDuplicates));
+    if (m_warnings->count() == 0)
+        addWarning(u"警告はありません。"_s);
+    m_duplicatesButton->setEnabled(!m_duplicates.isEmpty());
     m_tryButton->setEnabled(m_report->playable());
+    // A sentence drawn from lists that can no longer be played is not shown
+    // as if it still could be.
+    if (!m_report->playable())
+        m_sentenceLabel->setText(u"このままではゲームを遊べないので、文を引けません。"_s);
 }
 
-void CheckPanel::refreshSoon()
+void CheckPanel::addWarning(const QString &text, int section, int item)
 {
-    m_reportTimer->start();
+    auto *row = new QListWidgetItem(text, m_warnings);
+    row->setData(Qt::UserRole, section);
+    row->setData(Qt::UserRole + 1, item);
 }
 
 QString CheckPanel::trySentence()
 {
-    refreshReport();
+    if (!m_current || !m_report)
+        refreshReport();
     if (!m_report || !m_report->playable() || !m_random)
         return {};
     const SectionTables &t = m_report->tables();
@@ -93,10 +177,12 @@ QString CheckPanel::trySentence()
     for (int s : m_report->deal()) {
         const QString item = drawFromSection(t, s, *m_random);
         items << item;
-        rows << u"%1: %2"_s.arg(isolated(t.rowTitle(s)), isolated(item));
+        rows << u"%1: %2"_s.arg(quotedText(t.rowTitle(s)), quotedText(item));
     }
     const QString sentence = sentenceText(items);
-    m_sentenceLabel->setText(rows.join(u'\n') + u"\n→ "_s + isolated(sentence));
+    // The label lays out all it is given: a huge item is quoted, not shown
+    // whole.
+    m_sentenceLabel->setText(rows.join(u'\n') + u"\n→ "_s + quotedText(sentence));
     return sentence;
 }
 
@@ -111,7 +197,7 @@ QString CheckPanel::dealText() const
     for (int r = 0; r < m_report->deal().size(); ++r) {
         const int s = m_report->deal()[r];
         const QString title =
-            t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(isolated(t.rowTitle(s)));
+            t.rowTitle(s).isEmpty() ? u"（タイトルなし）"_s : u"「%1」"_s.arg(quotedText(t.rowTitle(s)));
         lines << u"%1 段目 ← セクション %2%3 %4 項目"_s.arg(QString::number(r + 1), QString::number(s), title,
                                                             QString::number(t.itemCount(s)));
     }
@@ -121,14 +207,8 @@ QString CheckPanel::dealText() const
 QStringList CheckPanel::warningTexts() const
 {
     QStringList texts;
-    if (!m_encodingProblem.isEmpty())
-        texts << u"・"_s + m_encodingProblem;
-    if (m_report) {
-        for (const ReportWarning &w : m_report->warnings())
-            texts << u"・"_s + w.message();
-    }
-    if (texts.isEmpty())
-        texts << u"警告はありません。"_s;
+    for (int i = 0; i < m_warnings->count(); ++i)
+        texts << m_warnings->item(i)->text();
     return texts;
 }
 
@@ -139,9 +219,21 @@ void CheckPanel::TryButton_Click()
     trySentence();
 }
 
+void CheckPanel::DuplicatesButton_Click()
+{
+    emit duplicatesWanted();
+}
+
+void CheckPanel::Warnings_ItemActivated(QListWidgetItem *item)
+{
+    const int section = item->data(Qt::UserRole).toInt();
+    if (section >= 0)
+        emit itemWanted(section, item->data(Qt::UserRole + 1).toInt());
+}
+
 void CheckPanel::ReportTimer_Timeout()
 {
-    refreshReport();
+    m_background->request(m_session.document(), m_session.displayName());
 }
 
 } // namespace porukano

@@ -1,5 +1,8 @@
 #include "DataEditorModels.h"
 
+#include "DocumentContent.h"
+#include "PlainText.h"
+
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -124,9 +127,32 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     const DocumentSection *section = currentSection();
     if (!section || !index.isValid() || index.row() >= section->itemCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return section->item(index.row());
+    const QString item = section->item(index.row());
+    if (role == Qt::EditRole)
+        return item;
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        const qsizetype shown = role == Qt::DisplayRole ? ShownCharacters : 3 * ShownCharacters;
+        const QStringView head = textBeginning(item, shown);
+        QString text = visibleText(head);
+        if (head.size() < item.size())
+            text += u"…（%1 文字）"_s.arg(item.size());
+        // A tooltip is rich text when it looks like it; the item is the file's.
+        return role == Qt::ToolTipRole && head.size() < item.size()
+                   ? QVariant(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal))
+               : role == Qt::DisplayRole ? QVariant(text)
+                                         : QVariant();
+    }
     return {};
+}
+
+Qt::ItemFlags ItemListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = SectionPartModel::flags(index);
+    const DocumentSection *section = currentSection();
+    if (section && index.isValid() && index.row() < section->itemCount()
+        && section->item(index.row()).size() > EditableCharacters)
+        flags &= ~Qt::ItemIsEditable;
+    return flags;
 }
 
 bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int role)

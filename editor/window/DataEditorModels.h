@@ -72,6 +72,14 @@ public:
     using SectionPartModel::SectionPartModel;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // A row shows at most this much of its item: a view lays out all the
+    // text it is given, and an item may be megabytes long.
+    static constexpr qsizetype ShownCharacters = 300;
+    // Items longer than this are not edited in place (a line box would lay
+    // them out whole); find and replace changes them.
+    static constexpr qsizetype EditableCharacters = 10000;
 
 private:
     int countIn(const DocumentSection &section) const override { return section.itemCount(); }

@@ -65,23 +65,43 @@ bool DataEditorSession::isModified() const
     return !m_undo->isClean();
 }
 
-DataDocument::SaveResult DataEditorSession::save()
+DataDocument::SaveResult DataEditorSession::save(DataDocument::SaveMode mode)
 {
     if (m_document.isUntitled())
         return {};
-    return saveAs(m_document.path(), m_document.format());
+    return saveAs(m_document.path(), m_document.format(), mode);
 }
 
-DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const DataFileFormat &format)
+DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const DataFileFormat &format,
+                                                   DataDocument::SaveMode mode)
 {
     const QString before = m_document.path();
-    DataDocument::SaveResult result = m_document.saveAs(path, format);
+    DataDocument::SaveResult result = m_document.saveAs(path, format, mode);
     if (!result.ok)
         return result;
     m_undo->setClean();
     if (m_document.path() != before)
         emit pathChanged(m_document.path());
     return result;
+}
+
+DataDocument::OpenResult DataEditorSession::reload()
+{
+    DataDocument again;
+    const DataDocument::OpenResult result = again.open(m_document.path());
+    if (!result.ok)
+        return result;
+    m_document = std::move(again);
+    m_undo->clear();
+    m_undo->setClean();
+    emit modifiedChanged(false);
+    emit contentChanged({});
+    return result;
+}
+
+void DataEditorSession::markUnsaved()
+{
+    m_undo->resetClean();
 }
 
 QString DataEditorSession::displayName() const

@@ -32,8 +32,15 @@ public:
     // The file's name as the window and the checker's report call it.
     QString displayName() const;
     // Saves where the file came from, or (a nameless file) nowhere: false.
-    DataDocument::SaveResult save();
-    DataDocument::SaveResult saveAs(const QString &path, const DataFileFormat &format);
+    DataDocument::SaveResult save(DataDocument::SaveMode mode = DataDocument::SaveMode::RefuseIfChanged);
+    DataDocument::SaveResult saveAs(const QString &path, const DataFileFormat &format,
+                                    DataDocument::SaveMode mode = DataDocument::SaveMode::RefuseIfChanged);
+    // Reads the file again as another program left it. The undo history
+    // goes with the old text: its lines keep the old file's bytes.
+    DataDocument::OpenResult reload();
+    // The text is no longer what the file holds (the file was removed):
+    // closing asks, and the next save writes it.
+    void markUnsaved();
 
 signals:
     // The content is new; focus says where the edit (or its undo) was.

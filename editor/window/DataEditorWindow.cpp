@@ -2,11 +2,14 @@
 
 #include "ApplicationIcon.h"
 #include "CheckPanel.h"
+#include "DiskWatch.h"
 #include "EditGate.h"
 #include "EditNotice.h"
 #include "EditorFileChooser.h"
 #include "EditorWidgets.h"
+#include "FindPanel.h"
 #include "ItemRules.h"
+#include "ItemSelection.h"
 #include "ItemsPanel.h"
 #include "MessagePresenter.h"
 #include "PlainText.h"
@@ -69,6 +72,12 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
             &DataEditorWindow::SectionList_SectionsAboutToChange);
     connect(m_sections, &SectionListPanel::sectionAdded, this, &DataEditorWindow::SectionList_SectionAdded);
     connect(m_check, &CheckPanel::dealChanged, m_sections, &SectionListPanel::setDeal);
+    connect(m_check, &CheckPanel::itemWanted, this, &DataEditorWindow::CheckPanel_ItemWanted);
+    connect(m_check, &CheckPanel::duplicatesWanted, this, &DataEditorWindow::CheckPanel_DuplicatesWanted);
+    connect(m_find, &FindPanel::hitChosen, this, &DataEditorWindow::FindPanel_HitChosen);
+    m_disk = new DiskWatch(
+        *m_session, m_context.messages, this,
+        {[this](const QString &text) { statusBar()->showMessage(text, 15000); }, [this] { return saveFileAs(); }});
 
     updateTitle();
     m_check->refreshReport();
@@ -104,6 +113,9 @@ void DataEditorWindow::buildWidgets()
     m_notice = new EditNotice(central);
     outer->addWidget(m_notice);
     m_edits = std::make_unique<EditGate>(*m_session, *m_notice);
+    m_find = new FindPanel(
+        *m_session, *m_edits, [this] { return currentSection(); }, central);
+    outer->addWidget(m_find);
 
     auto *splitter = new QSplitter(Qt::Horizontal, central);
     outer->addWidget(splitter, 1);
@@ -156,6 +168,24 @@ void DataEditorWindow::buildMenus()
     edit->addSeparator();
     edit->addAction(u"項目を並べ替え"_s, m_items, &ItemsPanel::sortItems);
     edit->addAction(u"重複した項目を削除"_s, m_items, &ItemsPanel::removeDuplicateItems);
+    edit->addAction(u"重複した項目を選択"_s, this, &DataEditorWindow::selectDuplicates);
+    edit->addMenu(m_items->selection().moveMenu());
+    edit->addSeparator();
+    // Ctrl+H is the game's history; the editor's own replace is Ctrl+R.
+    QAction *findAction = edit->addAction(u"検索(&F)..."_s, this, &DataEditorWindow::FindAction_Triggered);
+    findAction->setObjectName(u"FindAction"_s);
+    findAction->setShortcut(QKeySequence::Find);
+    QAction *replaceAction = edit->addAction(u"置換(&R)..."_s, this, &DataEditorWindow::ReplaceAction_Triggered);
+    replaceAction->setObjectName(u"ReplaceAction"_s);
+    replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    // Escape closes the notice, then the find bar, wherever the focus is.
+    auto *escape = new QAction(this);
+    escape->setObjectName(u"EscapeAction"_s);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, &DataEditorWindow::EscapeAction_Triggered);
+    addAction(escape);
 
     QMenu *sections = menuBar()->addMenu(u"セクション(&S)"_s);
     sections->addActions(m_sections->keyActions());
@@ -190,7 +220,9 @@ void DataEditorWindow::showFocus(const EditFocus &focus)
 {
     if (focus.section >= 0)
         selectSection(focus.section);
-    if (focus.item >= 0)
+    if (focus.items.size() > 1)
+        m_items->selectItems(focus.items);
+    else if (focus.item >= 0)
         m_items->selectItem(focus.item);
     if (focus.comment >= 0)
         m_items->selectComment(focus.comment);
@@ -255,6 +287,9 @@ bool DataEditorWindow::saveFileAs()
 
 bool DataEditorWindow::finishSave(const DataDocument::SaveResult &result)
 {
+    // Another program's change is never overwritten without asking.
+    if (result.changedElsewhere)
+        return m_disk->askOverwrite() && finishSave(m_session->save(DataDocument::SaveMode::Overwrite));
     if (!result.ok) {
         showFocus(result.where);
         Message message;
@@ -291,6 +326,22 @@ bool DataEditorWindow::maybeSave()
     default:
         return false;
     }
+}
+
+void DataEditorWindow::selectDuplicates()
+{
+    const DuplicateReport &duplicates = m_check->duplicates();
+    int s = currentSection();
+    QList<int> ks = duplicates.itemsToSelect(s);
+    for (int t = 0; ks.isEmpty() && t < m_session->content().sectionCount(); ++t) {
+        ks = duplicates.itemsToSelect(t);
+        s = t;
+    }
+    if (ks.isEmpty())
+        return;
+    selectSection(s);
+    m_items->selectItems(ks);
+    statusBar()->showMessage(u"重複した項目 %1 個を選びました。"_s.arg(ks.size()), 10000);
 }
 
 void DataEditorWindow::closeEvent(QCloseEvent *event)
@@ -350,6 +401,43 @@ void DataEditorWindow::Session_ContentChanged(const EditFocus &focus)
 void DataEditorWindow::Session_PathChanged()
 {
     updateTitle();
+}
+
+void DataEditorWindow::FindPanel_HitChosen(const FindHit &hit)
+{
+    selectSection(hit.section);
+    if (hit.field == FindField::Item)
+        m_items->selectItem(hit.item);
+}
+
+void DataEditorWindow::CheckPanel_ItemWanted(int section, int item)
+{
+    selectSection(section);
+    if (item >= 0)
+        m_items->selectItem(item);
+}
+
+void DataEditorWindow::CheckPanel_DuplicatesWanted()
+{
+    selectDuplicates();
+}
+
+void DataEditorWindow::EscapeAction_Triggered()
+{
+    if (m_notice->isVisible())
+        m_notice->dismiss();
+    else if (m_find->isVisible())
+        m_find->hide();
+}
+
+void DataEditorWindow::FindAction_Triggered()
+{
+    m_find->openFind();
+}
+
+void DataEditorWindow::ReplaceAction_Triggered()
+{
+    m_find->openReplace();
 }
 
 } // namespace porukano

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataEditorSession.h"
+#include "FindReplace.h"
 
 #include <QMainWindow>
 
@@ -11,6 +12,8 @@ class QLabel;
 namespace porukano {
 
 class CheckPanel;
+class DiskWatch;
+class FindPanel;
 class EditGate;
 class EditNotice;
 class EditorFileChooser;
@@ -50,6 +53,8 @@ public:
     ItemsPanel &items() { return *m_items; }
     CheckPanel &check() { return *m_check; }
     EditNotice &notice() { return *m_notice; }
+    FindPanel &find() { return *m_find; }
+    DiskWatch &disk() { return *m_disk; }
 
     int currentSection() const;
     // Chooses section s in the list and shows it in the middle column.
@@ -60,6 +65,9 @@ public:
     bool saveFileAs();
     // Asks about unsaved changes; false when the player wants to stay.
     bool maybeSave();
+    // Chooses, in the item list, the items of the current section that stand
+    // twice (or, when it has none, goes to the first section that has).
+    void selectDuplicates();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +89,12 @@ private:
     void SectionList_SectionAdded();
     void Session_ContentChanged(const EditFocus &focus);
     void Session_PathChanged();
+    void FindPanel_HitChosen(const FindHit &hit);
+    void CheckPanel_ItemWanted(int section, int item);
+    void CheckPanel_DuplicatesWanted();
+    void EscapeAction_Triggered();
+    void FindAction_Triggered();
+    void ReplaceAction_Triggered();
 
     DataEditorContext m_context;
     DataEditorSession *m_session = nullptr;
@@ -90,6 +104,8 @@ private:
     SectionFormPanel *m_form = nullptr;
     ItemsPanel *m_items = nullptr;
     CheckPanel *m_check = nullptr;
+    FindPanel *m_find = nullptr;
+    DiskWatch *m_disk = nullptr;
     QLabel *m_formatStatus = nullptr;
     QLabel *m_limitStatus = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "ItemsPanel.h"
 
+#include "ItemSelection.h"
+
 #include "CheckingDelegate.h"
 #include "DataEditorModels.h"
 #include "EditGate.h"
 #include "EditNotice.h"
 #include "EditorWidgets.h"
 #include "ItemRules.h"
+#include "ItemSelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +46,8 @@ ItemsPanel::ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidge
     buildItems();
     buildComments();
     buildActions();
+    m_selection = new ItemSelection(edits, m_itemList, this);
+    m_itemKeys += m_selection->actions();
     connect(m_itemModel, &ItemListModel::refused, this, &ItemsPanel::ItemModel_Refused);
     connect(m_commentModel, &CommentListModel::refused, this, &ItemsPanel::CommentModel_Refused);
 }
@@ -162,6 +167,7 @@ int ItemsPanel::section() const
 
 void ItemsPanel::showSection(int s)
 {
+    m_selection->setSection(s);
     m_itemModel->setSection(s);
     m_commentModel->setSection(s);
 }
@@ -179,13 +185,7 @@ void ItemsPanel::refresh()
 
 QList<int> ItemsPanel::selectedItems() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_itemList->selectionModel()->selectedIndexes())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && m_itemList->currentIndex().isValid())
-        rows << m_itemList->currentIndex().row();
-    return rows;
+    return m_selection->selected();
 }
 
 void ItemsPanel::selectItem(int k)
@@ -196,6 +196,11 @@ void ItemsPanel::selectItem(int k)
     // next Delete or move acts on it alone.
     m_itemList->selectionModel()->setCurrentIndex(m_itemModel->index(k), QItemSelectionModel::ClearAndSelect);
     m_itemList->scrollTo(m_itemModel->index(k));
+}
+
+void ItemsPanel::selectItems(const QList<int> &ks)
+{
+    m_selection->select(ks);
 }
 
 void ItemsPanel::selectComment(int c)
@@ -242,9 +247,9 @@ void ItemsPanel::removeSelectedItems()
 void ItemsPanel::moveCurrentItem(int delta)
 {
     const int s = m_edits.existing(section());
-    const QModelIndex current = m_itemList->currentIndex();
-    if (s >= 0 && current.isValid())
-        m_edits.apply(DocumentEdits::moveItem(m_edits.content(), s, current.row(), delta));
+    // Every chosen item moves, together.
+    if (s >= 0)
+        m_edits.apply(DocumentEdits::moveItems(m_edits.content(), s, selectedItems(), delta));
 }
 
 void ItemsPanel::pasteItems(const QString &text)

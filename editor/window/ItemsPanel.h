@@ -16,6 +16,7 @@ class CommentListModel;
 class DataEditorSession;
 class EditGate;
 class ItemListModel;
+class ItemSelection;
 struct TextCheck;
 
 // The rest of the middle column: the chosen section's items, the box that
@@ -35,6 +36,10 @@ public:
     void refresh();
     QList<int> selectedItems() const;
     void selectItem(int k);
+    // Chooses several items at once, the first of them current.
+    void selectItems(const QList<int> &ks);
+    // Cut, copy and move to another section, over every chosen item.
+    ItemSelection &selection() const { return *m_selection; }
     void selectComment(int c);
     // The item list's own keys, for the menu.
     QList<QAction *> itemKeyActions() const { return m_itemKeys; }
@@ -83,6 +88,7 @@ private:
     QLabel *m_entryCheck = nullptr;
     QListView *m_commentList = nullptr;
     QList<QAction *> m_itemKeys;
+    ItemSelection *m_selection = nullptr;
 };
 
 } // namespace porukano

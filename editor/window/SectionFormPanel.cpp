@@ -30,7 +30,7 @@ SectionFormPanel::SectionFormPanel(const EditGate &edits, QWidget *parent) : QWi
     form->addRow(
         QString(),
         plainLabel(u"「使わない」にしたセクションはゲームで配られません（ファイルには [ENABLED] の行が入ります）。"
-                   u"配られるのは、使わないでないセクションのうち最初の 4 つです。"_s,
+                   u"配られるのは、「使わない」にしていないセクションのうち最初の 4 つです。"_s,
                    this));
     connect(m_titleEdit, &QLineEdit::editingFinished, this, &SectionFormPanel::TitleEdit_EditingFinished);
     connect(m_suffixEdit, &QLineEdit::editingFinished, this, &SectionFormPanel::SuffixEdit_EditingFinished);

@@ -539,13 +539,40 @@ void TestDataEditor::tabOrderAndNamesOfTheControls()
         if (w->window() == &window && (w->focusPolicy() & Qt::TabFocus))
             chain << w->objectName();
     } while (w != &window);
-    const QStringList order{
-        u"NoticeFix"_s,           u"NoticeClose"_s,         u"SectionList"_s,       u"AddSectionButton"_s,
-        u"RemoveSectionButton"_s, u"SectionUpButton"_s,     u"SectionDownButton"_s, u"TitleEdit"_s,
-        u"SuffixEdit"_s,          u"UnusedCheck"_s,         u"ItemList"_s,          u"ItemEntry"_s,
-        u"AddItemButton"_s,       u"RemoveItemButton"_s,    u"ItemUpButton"_s,      u"ItemDownButton"_s,
-        u"PasteButton"_s,         u"SortButton"_s,          u"UniqueButton"_s,      u"CommentList"_s,
-        u"AddCommentButton"_s,    u"RemoveCommentButton"_s, u"Warnings"_s,          u"TryButton"_s};
+    const QStringList order{u"NoticeFix"_s,
+                            u"NoticeClose"_s,
+                            u"FindEdit"_s,
+                            u"WidthCheck"_s,
+                            u"HeadingsCheck"_s,
+                            u"FindScope"_s,
+                            u"ReplaceEdit"_s,
+                            u"ReplaceButton"_s,
+                            u"ReplaceAllButton"_s,
+                            u"FindCloseButton"_s,
+                            u"FindHits"_s,
+                            u"SectionList"_s,
+                            u"AddSectionButton"_s,
+                            u"RemoveSectionButton"_s,
+                            u"SectionUpButton"_s,
+                            u"SectionDownButton"_s,
+                            u"TitleEdit"_s,
+                            u"SuffixEdit"_s,
+                            u"UnusedCheck"_s,
+                            u"ItemList"_s,
+                            u"ItemEntry"_s,
+                            u"AddItemButton"_s,
+                            u"RemoveItemButton"_s,
+                            u"ItemUpButton"_s,
+                            u"ItemDownButton"_s,
+                            u"PasteButton"_s,
+                            u"SortButton"_s,
+                            u"UniqueButton"_s,
+                            u"CommentList"_s,
+                            u"AddCommentButton"_s,
+                            u"RemoveCommentButton"_s,
+                            u"Warnings"_s,
+                            u"DuplicatesButton"_s,
+                            u"TryButton"_s};
     QCOMPARE(chain, order);
 
     // The menus, their items and keys.
@@ -556,13 +583,15 @@ void TestDataEditor::tabOrderAndNamesOfTheControls()
             texts << (a->isSeparator() ? u"-"_s : a->text() + u" "_s + a->shortcut().toString());
         menus << texts.join(u'|');
     }
-    QCOMPARE(menus,
-             (QStringList{u"ファイル(&F)|保存(&S) Ctrl+S|名前を付けて保存(&A)... Ctrl+Shift+S|-|閉じる(&C) Ctrl+W"_s,
-                          u"編集(&E)|元に戻す Ctrl+Z|やり直し Ctrl+Shift+Z|-|項目を追加(&I) Ins|項目を削除(&D) Del"
-                          u"|項目をまとめて貼り付け(&P) Ctrl+V|項目を上へ Ctrl+Up|項目を下へ Ctrl+Down|-"
-                          u"|項目を並べ替え |重複した項目を削除 "_s,
-                          u"セクション(&S)|セクションを追加(&A) Ins|セクションを削除(&D) Del|セクションを上へ Ctrl+Up"
-                          u"|セクションを下へ Ctrl+Down"_s}));
+    QCOMPARE(menus, (QStringList{
+                        u"ファイル(&F)|保存(&S) Ctrl+S|名前を付けて保存(&A)... Ctrl+Shift+S|-|閉じる(&C) Ctrl+W"_s,
+                        u"編集(&E)|元に戻す Ctrl+Z|やり直し Ctrl+Shift+Z|-|項目を追加(&I) Ins|項目を削除(&D) Del"
+                        u"|項目をまとめて貼り付け(&P) Ctrl+V|項目を上へ Ctrl+Up|項目を下へ Ctrl+Down"
+                        u"|項目を切り取り(&T) Ctrl+X|項目をコピー(&C) Ctrl+C|-"
+                        u"|項目を並べ替え |重複した項目を削除 |重複した項目を選択 |選んだ項目をセクションへ移動(&M) |-"
+                        u"|検索(&F)... Ctrl+F|置換(&R)... Ctrl+R"_s,
+                        u"セクション(&S)|セクションを追加(&A) Ins|セクションを削除(&D) Del|セクションを上へ Ctrl+Up"
+                        u"|セクションを下へ Ctrl+Down"_s}));
 
     // What a screen reader calls the controls that have no label beside them.
     const QList<std::pair<QString, QString>> names{
