@@ -13,6 +13,16 @@ QStringView textBeginning(QStringView text, qsizetype limit)
     return text.first(std::max<qsizetype>(limit, 0));
 }
 
+QStringView textEnd(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    QStringView tail = text.last(std::max<qsizetype>(limit, 0));
+    if (!tail.isEmpty() && tail.front().isLowSurrogate())
+        tail = tail.sliced(1);
+    return tail;
+}
+
 QString boundedText(const QString &text, qsizetype limit)
 {
     if (text.size() <= limit)

@@ -24,6 +24,8 @@ inline constexpr qsizetype StoredCharacters = ShownCharacters;
 // The beginning of text, at most limit characters, never cutting a surrogate
 // pair in two.
 QStringView textBeginning(QStringView text, qsizetype limit);
+// The end of text, at most limit characters, never cutting a surrogate pair.
+QStringView textEnd(QStringView text, qsizetype limit);
 // text itself when it is within limit characters; else its beginning and
 // "…", so that the cut shows.
 QString boundedText(const QString &text, qsizetype limit);

@@ -6,6 +6,7 @@
 
 #include "CheckCommand.h"
 #include "FuzzSupport.h"
+#include "PlainText.h"
 #include "ReelGame.h"
 #include "SectionReader.h"
 
@@ -52,10 +53,11 @@ void checkTerminalText(const QByteArray &output)
 
 // Qt's JSON reader sometimes drops a U+FEFF inside a string (other readers
 // keep it, and the checker writes it), so such a character is left out on
-// both sides.
-bool sameText(const QJsonValue &value, QString expected)
+// both sides. The JSON carries an unpaired surrogate of the tables as
+// U+FFFD, which strict readers take.
+bool sameText(const QJsonValue &value, const QString &tableText)
 {
-    return value.toString().remove(QChar(0xFEFF)) == expected.remove(QChar(0xFEFF));
+    return value.toString().remove(QChar(0xFEFF)) == wellFormed(tableText).remove(QChar(0xFEFF));
 }
 
 void expect(bool condition, const char *what)

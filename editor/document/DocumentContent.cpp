@@ -244,16 +244,6 @@ QString isolated(const QString &text)
     return QChar(0x2068) + text + QChar(0x2069);
 }
 
-QStringView textEnd(QStringView text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    QStringView tail = text.last(std::max<qsizetype>(length, 0));
-    if (!tail.isEmpty() && tail.front().isLowSurrogate())
-        tail = tail.sliced(1);
-    return tail;
-}
-
 QString shortQuote(const QString &text, qsizetype shown)
 {
     const QStringView head = textBeginning(text, shown);

@@ -131,11 +131,6 @@ QString sectionLabel(const DocumentContent &content, int s);
 // only the file's text around, never the words of the program around it.
 QString isolated(const QString &text);
 
-// The end of a text, at most length UTF-16 units long, cut between whole
-// code points: what a message or a list shows of a text that may be
-// megabytes long (textBeginning, beside the other bounds, gives its start).
-QStringView textEnd(QStringView text, qsizetype length);
-
 // The beginning of a text for a message, isolated, with "…" where it was
 // cut.
 QString shortQuote(const QString &text, qsizetype shown);

@@ -121,10 +121,12 @@ private:
 // server runs on this thread, so the socket waits by the event loop.
 QByteArray handshakeStatus(const QUrl &join, const QString &path, const QString &origin)
 {
-    QTcpSocket socket;
+    // What the socket's signals write to outlives the socket, which still
+    // says it is disconnected while it is destroyed.
     QByteArray answer;
-    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
     bool ended = false;
+    QTcpSocket socket;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] { ended = true; });
     socket.connectToHost(QHostAddress(join.host()), quint16(join.port()));
     QByteArray request = "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: " + join.authority().toUtf8()
