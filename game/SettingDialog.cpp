@@ -3,6 +3,7 @@
 #include "JapaneseFonts.h"
 #include "MessagePresenter.h"
 #include "SharedValues.h"
+#include "TaskBarHints.h"
 #include "Twips.h"
 
 #include <QCheckBox>
@@ -110,6 +111,7 @@ SettingDialog::SettingDialog(SharedValues &values, MessagePresenter &messages, Q
     , m_messages(messages)
 {
     setObjectName(u"Setting"_s);
+    keepOffTaskBar(*this);
     setWindowTitle(u"設定"_s);
     // The geometry of a window is its client area, so this places the client
     // area itself, as far as the window system lets a program place windows.

@@ -1,6 +1,7 @@
 #include "VersionBox.h"
 
 #include "JapaneseFonts.h"
+#include "TaskBarHints.h"
 #include "Twips.h"
 
 #include <QFrame>
@@ -59,6 +60,7 @@ VersionBox::VersionBox(const QString &versionText, QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Version"_s);
+    keepOffTaskBar(*this);
     setWindowTitle(u"バージョン"_s);
     setSizeGripEnabled(false);
 
