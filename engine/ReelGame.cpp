@@ -100,13 +100,10 @@ QString drawFromSection(const SectionTables &tables, int section, RandomSource &
     int line = static_cast<int>(std::floor(random.next() * count)) + 1;
     // A source that strays outside [0, 1) must not reach past the items.
     line = std::clamp(line, 1, std::max(count, 1));
-    // A long item is handed on by its beginning: the copy of a whole item
-    // of millions of characters at every tick would cost more than all else.
-    const QString item = tables.itemText(section, line);
-    const QString suffix = tables.itemSuffix(section);
-    if (suffix.isEmpty())
-        return boundedText(item, TextBounds::KeptCharacters);
-    return boundedText(item, TextBounds::KeptCharacters) + suffix;
+    // A long item is handed on by its beginning: finding the end of an item
+    // of millions of characters and copying it at every tick would cost more
+    // than all else.
+    return tables.itemBeginning(section, line, TextBounds::KeptCharacters) + tables.itemSuffix(section);
 }
 
 QString ReelGame::draw(int section)

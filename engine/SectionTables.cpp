@@ -1,5 +1,7 @@
 #include "SectionTables.h"
 
+#include "TextBounds.h"
+
 #include "LineSplit.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +36,19 @@ QString SectionTables::itemText(int s, int line) const
     const auto *const data = reinterpret_cast<const char16_t *>(m_text.constData());
     const char16_t *const end = findLineEnd(data + start, data + m_text.size());
     return m_text.sliced(start, end - (data + start));
+}
+
+QString SectionTables::itemBeginning(int s, int line, qsizetype limit) const
+{
+    const Section *sec = section(s);
+    if (!sec || line < 1 || sec->itemCount == 0 || line > static_cast<int>(sec->lines.size()))
+        return boundedText(itemText(s, line), limit);
+    const qsizetype start = sec->lines[static_cast<std::size_t>(line - 1)];
+    const auto *const data = reinterpret_cast<const char16_t *>(m_text.constData());
+    // One character past the limit tells a longer item from one that fits.
+    const qsizetype room = std::min(m_text.size() - start, limit + 1);
+    const char16_t *const end = findLineEnd(data + start, data + start + room);
+    return boundedText(m_text.sliced(start, end - (data + start)), limit);
 }
 
 QString SectionTables::rowTitle(int s) const

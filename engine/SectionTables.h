@@ -38,6 +38,10 @@ public:
     // noDataText(). Behind the last item of a section that ended with a
     // terminator lies that terminator line. Any other cell is empty.
     QString itemText(int section, int line) const;
+    // The same cell, cut to at most limit characters and "…" when longer.
+    // Only that beginning is looked at and copied, so that the cost does not
+    // depend on the item's length.
+    QString itemBeginning(int section, int line, qsizetype limit) const;
 
     QString rowTitle(int section) const;
     QString itemSuffix(int section) const;
