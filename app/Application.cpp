@@ -87,6 +87,8 @@ int runGame(int argc, char *argv[])
     SeededRandom random;
 
     SettingsStore store;
+    // Left by a copy killed while it saved; only this user's own names.
+    store.removeStaleStaging();
     FileDialogChooser chooser;
 #ifdef PORUKANO_HELP_VIEWER
     ProcessHelpLauncher help(init.appDir);

@@ -219,12 +219,14 @@ void MainWindow::unloadWindow()
     m_unloaded = true;
     m_timer->stop();
     // The results are not looked at: a store that cannot be written must not
-    // keep the player from leaving.
-    ValueStore &store = m_context.store;
+    // keep the player from leaving. The values go in their order as one
+    // change, so that a kill in the middle leaves none of them half new.
+    ValueBatch store(m_context.store);
     m_selection.saveRecentFiles(store);
     writeNumberValue(store, SettingNames::stopMode(), m_values.stopMode);
     writeNumberValue(store, SettingNames::stopCount(), m_values.stopCount);
     m_party->writeSettings(store);
+    store.commit();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

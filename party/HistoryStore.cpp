@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include "DataFileOpen.h"
+#include "StaleStaging.h"
 #include "TextBounds.h"
 #include "WholeWrite.h"
 
@@ -253,6 +254,7 @@ void HistoryStore::preload()
 {
     if (m_entries || m_reader)
         return;
+    removeStaleStagingFiles();
     m_preloaded = std::make_shared<Loaded>();
     m_reader.reset(QThread::create([path = m_path, result = m_preloaded] { *result = readFile(path); }));
     m_reader->start(QThread::LowPriority);
@@ -447,6 +449,17 @@ bool HistoryStore::append(const HistoryEntry &game)
     file.close();
     m_seen = current ? stampOf(m_path) : FileStamp{-2, {}};
     return true;
+}
+
+void HistoryStore::removeStaleStagingFiles()
+{
+    // While the file's lock is held nobody rewrites it, so a staging file
+    // beside it is a leftover of a copy killed mid-write.
+    if (m_path.isEmpty() || !QFileInfo::exists(QFileInfo(m_path).absolutePath()))
+        return;
+    QLockFile lock(lockPath());
+    if (lock.tryLock(0))
+        removeStaleStaging(m_path);
 }
 
 QString HistoryStore::lockPath() const

@@ -69,7 +69,8 @@ public:
     HistoryStore &operator=(const HistoryStore &) = delete;
 
     // Starts reading the file on a thread of its own, so that the first
-    // finished game finds the entries ready. Nothing else happens on that
+    // finished game finds the entries ready; first removes the staging files
+    // a copy of the game killed mid-write left. Nothing else happens on that
     // thread, and the first use of the entries waits for it.
     void preload();
 
@@ -146,6 +147,7 @@ private:
     // Beside the file: every copy of the game that writes it takes the lock,
     // whatever session or shell it runs in.
     QString lockPath() const;
+    void removeStaleStagingFiles();
     static QString lockFailure(const QLockFile &lock);
     // Drops the oldest non-favourites beyond the capacity, never the newest
     // entry. True when anything was dropped.

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "SettingNames.h"
+#include "StaleStaging.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,10 +171,24 @@ bool replaceWith(StagedFile &staged, const QString &target)
     return staged.keep;
 }
 
-bool writeIniValue(const QString &path, const QString &name, const QString &value)
+void sayTooLargeOnce(const QString &path)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    std::fprintf(
+        stderr, "porukano: %s\n",
+        u"設定ファイルが 1 MiB より大きいので、読むだけで書き換えません: %1"_s.arg(path).toLocal8Bit().constData());
+}
+
+bool writeIniValues(const QString &path, const ValueStore::Values &values)
 {
     if (path.isEmpty())
         return false;
+    QVariantMap changes;
+    for (const auto &[name, value] : values)
+        changes.insert(name, value);
 
     // A settings file kept elsewhere and linked here, through however many
     // links, is written where it is.
@@ -190,6 +205,10 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     // file that holds exactly what QSettings meant to write replaces the old
     // one, in a single rename. Anything less leaves the old file whole.
     QByteArray oldBytes;
+    if (targetInfo.exists() && targetInfo.size() > SettingsStore::MaxRewrittenBytes) {
+        sayTooLargeOnce(target);
+        return false;
+    }
     if (targetInfo.exists()) {
         QFile current(target);
         if (!current.open(QIODevice::ReadOnly))
@@ -201,7 +220,7 @@ bool writeIniValue(const QString &path, const QString &name, const QString &valu
     StagedFile staged;
     if (!staged.make(target, oldBytes))
         return false;
-    const std::optional<QVariantMap> meant = setValues(staged.path, {{name, value}});
+    const std::optional<QVariantMap> meant = setValues(staged.path, changes);
     if (!meant)
         return false;
     const std::optional<QVariantMap> found = freshContent(staged.path);
@@ -324,7 +343,24 @@ bool SettingsStore::WriteRegValue(const QString &name, const QString &value)
     if (m_kind == Kind::Registry)
         return writeRegistryValue(m_location, name, value);
 #endif
-    return writeIniValue(m_location, name, value);
+    return writeIniValues(m_location, {{name, value}});
+}
+
+bool SettingsStore::WriteRegValues(const Values &values)
+{
+#ifdef Q_OS_WIN
+    if (m_kind == Kind::Registry)
+        return ValueStore::WriteRegValues(values);
+#endif
+    return writeIniValues(m_location, values);
+}
+
+int SettingsStore::removeStaleStaging() const
+{
+    if (m_kind != Kind::IniFile || m_location.isEmpty())
+        return 0;
+    const QFileInfo info(m_location);
+    return porukano::removeStaleStaging(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
 }
 
 QString SettingsStore::location() const

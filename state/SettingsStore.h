@@ -9,7 +9,8 @@ namespace porukano {
 // an INI file, ぷるもなSOFT/GAME.ini in the user's configuration directory.
 //
 // Every operation opens the store, handles one value and closes it again, so
-// nothing is held between the reads at start-up and the writes at shut-down.
+// nothing is held between the reads at start-up and the writes at shut-down;
+// the values of one shut-down are written together, in one rewrite.
 // Reading never creates the file, its directory or the key. A write replaces
 // the INI file whole or leaves the old one as it was, and reports which.
 class SettingsStore final : public ValueStore
@@ -28,6 +29,17 @@ public:
 
     QString ReadRegValue(const QString &name, const QString &defaultText) const override;
     bool WriteRegValue(const QString &name, const QString &value) override;
+    // All the values in one staged rewrite of the INI file.
+    bool WriteRegValues(const Values &values) override;
+
+    // A settings file past this size (made by hand) is read but never
+    // rewritten: each write would copy and parse it whole.
+    static constexpr qint64 MaxRewrittenBytes = qint64(1) << 20;
+
+    // Removes what a save killed half-way left beside the INI file: staging
+    // files of the store's own naming older than a minute that no live
+    // process holds. How many went.
+    int removeStaleStaging() const;
 
     // The INI file's path, or the registry key's full name.
     QString location() const;

@@ -532,10 +532,17 @@ void tst_MainWindow::closeWritesSettingsOnce()
     QCOMPARE(h.store.values.value(u"StopMode"_s), u" 1"_s);
     QCOMPARE(h.store.values.value(u"StopCount"_s), u" 0"_s);
     QVERIFY(!gameTimer(w)->isActive());
+    // All of them as one change, in that order.
+    QCOMPARE(h.store.batches.size(), 1);
+    QStringList batched;
+    for (const auto &[name, value] : h.store.batches.front())
+        batched << name;
+    QCOMPARE(batched, h.store.writes);
 
     // The exit command takes the same way out, and writes nothing twice.
     action(w, u"Menu1_8"_s)->trigger();
     QCOMPARE(h.store.writes.size(), 7);
+    QCOMPARE(h.store.batches.size(), 1);
 }
 
 void tst_MainWindow::storedSettingsReachTheGame()

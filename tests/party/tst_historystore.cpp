@@ -417,6 +417,28 @@ private slots:
         QCOMPARE(HistoryStore(path).entries().constLast().items[1], entry.items[1]);
     }
 
+    void staleStagingFilesGoAtStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore first(path);
+        QVERIFY(first.append(game(1)));
+        const auto made = [&](const QString &name, int age) {
+            QFile f(dir.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write("x\n") == 2 && f.flush()
+                   && f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+        };
+        QVERIFY(made(u"history.txt.Kx81Qa"_s, 300)); // a copy killed mid-rewrite
+        QVERIFY(made(u"history.txt.Mn02Zz"_s, 0));   // one under way
+        QVERIFY(made(u"history.txt.old"_s, 300));    // the player's own
+        HistoryStore store(path);
+        store.preload();
+        QCOMPARE(store.entries().size(), 1);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{u"history.txt"_s, u"history.txt.Mn02Zz"_s, u"history.txt.old"_s}));
+    }
+
     void unwritablePlaceKeepsTheSession()
     {
         HistoryStore store(QString{});

@@ -3,8 +3,10 @@
 #include "SettingNames.h"
 #include "SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <optional>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -149,6 +152,9 @@ private slots:
     void gameValueThatDoesNotSurviveARewriteKeepsTheFile();
     void laterReadsSeeEachWrite();
     void linkedFileIsWrittenWhereItLives();
+    void valuesOfOneShutDownAreOneRewrite();
+    void oversizedFileIsReadButNotRewritten();
+    void staleStagingFilesAreRemoved();
 };
 
 void tst_SettingsStore::numberTextOfValue_data()
@@ -543,6 +549,93 @@ void tst_SettingsStore::linkedFileIsWrittenWhereItLives()
     const SettingsStore next = freshCopy(kept, dir);
     QCOMPARE(readNumberValue(next, u"StopMode"_s, 1), 0);
     QCOMPARE(readNumberValue(next, u"StopCount"_s, 0), 9);
+}
+
+void tst_SettingsStore::valuesOfOneShutDownAreOneRewrite()
+{
+    // A kill between two values must not leave a file with some of them new:
+    // all of one shut-down go in one rename, a later value of a name winning.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"GAME.ini"_s);
+    SettingsStore store = SettingsStore::iniFile(path);
+    QVERIFY(store.WriteRegValue(u"Sound"_s, u" 1"_s));
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before
+    {};
+    QCOMPARE(::stat(native.constData(), &before), 0);
+#endif
+    const ValueStore::Values values{{u"OldFile1"_s, u"/d/新しい.DAT"_s},
+                                    {u"OldFile2"_s, QString()},
+                                    {u"OldFile3"_s, QString()},
+                                    {u"StopMode"_s, u" 0"_s},
+                                    {u"StopCount"_s, u" 20"_s},
+                                    {u"Sound"_s, u" 0"_s},
+                                    {u"StopCount"_s, u" 3"_s}};
+    QVERIFY(store.WriteRegValues(values));
+#ifdef Q_OS_UNIX
+    // One new file put in the old one's place: no staging file stays beside.
+    struct stat after
+    {};
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+#endif
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
+    QTemporaryDir scratch;
+    const SettingsStore back = freshCopy(path, scratch);
+    QCOMPARE(back.ReadRegValue(u"OldFile1"_s, u"x"_s), u"/d/新しい.DAT"_s);
+    QCOMPARE(back.ReadRegValue(u"OldFile2"_s, u"x"_s), QString());
+    QCOMPARE(back.ReadRegValue(u"StopMode"_s, u"x"_s), u" 0"_s);
+    QCOMPARE(back.ReadRegValue(u"StopCount"_s, u"x"_s), u" 3"_s);
+    QCOMPARE(back.ReadRegValue(u"Sound"_s, u"x"_s), u" 0"_s);
+}
+
+void tst_SettingsStore::oversizedFileIsReadButNotRewritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"GAME.ini"_s);
+    QByteArray bytes = "[General]\nStopMode=\" 0\"\n";
+    for (int k = 0; bytes.size() <= SettingsStore::MaxRewrittenBytes; ++k)
+        bytes += "Key" + QByteArray::number(k) + "=a value written by hand\n";
+    QVERIFY(writeBytes(path, bytes));
+    SettingsStore store = SettingsStore::iniFile(path);
+    QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"x"_s), u" 0"_s);
+    QVERIFY(!store.WriteRegValue(u"StopMode"_s, u" 1"_s));
+    QVERIFY(!store.WriteRegValues({{u"StopMode"_s, u" 1"_s}, {u"StopCount"_s, u" 2"_s}}));
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"GAME.ini"_s});
+}
+
+void tst_SettingsStore::staleStagingFilesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"GAME.ini"_s);
+    QVERIFY(writeBytes(path, "[General]\nStopMode=\" 1\"\n"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    const auto made = [&](const QString &name, bool aged) {
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write("StopMode= 0\n") <= 0 || !f.flush())
+            return false;
+        return !aged || f.setFileTime(old, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(made(u"GAME.ini.Ab12Cd"_s, true));       // killed long ago: goes
+    QVERIFY(made(u"GAME.ini.Ab12Cd.check"_s, true)); // with its probe
+    QVERIFY(made(u"GAME.ini.Zz9Yy8"_s, false));      // a save under way: stays
+    QVERIFY(made(u"GAME.ini.Qq11Ww"_s, true));       // locked by a live process: stays
+    QVERIFY(made(u"GAME.ini.backup"_s, true));       // the user's own: stays
+    QVERIFY(made(u"GAME.ini.bak"_s, true));
+    QVERIFY(made(u"OTHER.ini.Ab12Cd"_s, true));
+    QLockFile live(dir.filePath(u"GAME.ini.Qq11Ww.lock"_s));
+    QVERIFY(live.tryLock(0));
+
+    const SettingsStore store = SettingsStore::iniFile(path);
+    QCOMPARE(store.removeStaleStaging(), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{u"GAME.ini"_s, u"GAME.ini.Qq11Ww"_s, u"GAME.ini.Qq11Ww.lock"_s, u"GAME.ini.Zz9Yy8"_s,
+                                u"GAME.ini.backup"_s, u"GAME.ini.bak"_s, u"OTHER.ini.Ab12Cd"_s}));
+    QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"x"_s), u" 1"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)

@@ -60,9 +60,15 @@ public:
         values.insert(name, value);
         return true;
     }
+    bool WriteRegValues(const Values &batch) override
+    {
+        batches.append(batch);
+        return ValueStore::WriteRegValues(batch);
+    }
     QMap<QString, QString> values;
     mutable QStringList reads;
     QStringList writes;
+    QList<Values> batches; // the writes handed over together
 };
 
 struct Harness

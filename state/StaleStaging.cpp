@@ -1,0 +1,67 @@
+#include "StaleStaging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano {
+
+namespace {
+
+bool isWord(QStringView suffix)
+{
+    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+} // namespace
+
+int removeStaleStaging(const QString &target)
+{
+    if (target.isEmpty())
+        return 0;
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QRegularExpression staging(u"^"_s + QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}$"_s);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    int removed = 0;
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.lastModified().toUTC() > old)
+            continue;
+        if (entry.fileName().endsWith(u".lock"_s)) {
+            // The lock of a staging file that went (it was put in place, or
+            // removed) but whose process was killed before it let go.
+            const QString of = entry.absoluteFilePath().chopped(5);
+            if (staging.match(QFileInfo(of).fileName()).hasMatch() && !QFileInfo::exists(of)) {
+                QLockFile lock(of);
+                lock.setStaleLockTime(60 * 1000);
+                if (lock.tryLock(0))
+                    lock.unlock();
+            }
+            continue;
+        }
+        // A name that reads as a word ("GAME.ini.backup") is the user's.
+        if (!staging.match(entry.fileName()).hasMatch() || isWord(entry.fileName().right(6)))
+            continue;
+        // A lock of a live process means a save still under way; one whose
+        // process is gone is taken over.
+        QLockFile lock(entry.absoluteFilePath() + u".lock"_s);
+        lock.setStaleLockTime(60 * 1000);
+        if (!lock.tryLock(0))
+            continue;
+        QFile::remove(entry.absoluteFilePath() + u".check"_s);
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+        lock.unlock();
+    }
+    return removed;
+}
+
+} // namespace porukano
