@@ -279,14 +279,13 @@ QList<HistoryEntry> &HistoryStore::list()
         m_unusable = loaded.refusal;
         if (!m_unusable.isEmpty())
             m_failure = m_unusable;
-        for (const QByteArray &line : std::as_const(m_lines))
-            m_known.insert(identityOf(line));
-        for (const size_t identity : std::as_const(loaded.passedOver))
-            m_known.insert(identity);
+        m_known = std::move(loaded.identities);
         // A file that grew past the capacity or the size the game reads (by
-        // a hand edit, or an older version) is brought back to them at once.
-        if ((enforceCapacity() || loaded.cut) && m_unusable.isEmpty())
-            rewrite();
+        // a hand edit, or an older version) is brought back to them by the
+        // next write, which then rewrites it: the first game pays for one
+        // rewrite at most, as every game at the capacity does.
+        if (enforceCapacity() || loaded.cut)
+            m_rewriteDue = true;
         giveBackMemory();
     }
     return *m_entries;
@@ -378,12 +377,13 @@ HistoryStore::Loaded HistoryStore::readFile(const QString &path, const QSet<size
     const qsizetype oldestKept = std::max<qsizetype>(0, spans.size() - Capacity);
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const QByteArrayView line = QByteArrayView(content).sliced(spans[i].from, spans[i].size);
+        const size_t identity = identityOf(line);
+        loaded.identities.insert(identity);
         if (i < oldestKept && !isFavouriteLine(line)) {
-            loaded.passedOver.append(identityOf(line));
             loaded.cut = true;
             continue;
         }
-        if (known && known->contains(identityOf(line)))
+        if (known && known->contains(identity))
             continue;
         std::optional<HistoryEntry> entry = spans[i].torn ? std::nullopt : HistoryLine::decode(line);
         if (entry) {
@@ -410,7 +410,7 @@ bool HistoryStore::append(const HistoryEntry &game)
     m_known.insert(identityOf(line));
     if (!m_unusable.isEmpty())
         return failed(m_unusable);
-    if (m_entries->size() > Capacity)
+    if (m_entries->size() > Capacity || m_rewriteDue)
         return rewrite();
 
     if (m_path.isEmpty())
@@ -484,14 +484,12 @@ bool HistoryStore::mergeFromFile()
     Loaded onDisk = readFile(m_path, &m_known);
     if (!onDisk.refusal.isEmpty())
         return failed(onDisk.refusal);
-    for (const size_t identity : std::as_const(onDisk.passedOver))
-        m_known.insert(identity);
+    m_known.unite(onDisk.identities);
     QList<HistoryEntry> entries;
     QList<QByteArray> lines;
     qsizetype mine = 0;
     bool merged = false;
     for (qsizetype i = 0; i < onDisk.lines.size(); ++i) {
-        m_known.insert(identityOf(onDisk.lines[i]));
         const QDateTime &time = onDisk.entries[i].time;
         while (mine < m_entries->size() && (*m_entries)[mine].time <= time) {
             entries.append(std::move((*m_entries)[mine]));
@@ -623,6 +621,7 @@ bool HistoryStore::rewrite()
     if (const QString reason = commitWhole(file, bytes); !reason.isEmpty())
         return failed(reason);
     m_seen = stampOf(m_path);
+    m_rewriteDue = false;
     return true;
 }
 

@@ -123,9 +123,9 @@ private:
         // Each entry's line as in the file.
         QList<QByteArray> lines;
         int skipped = 0;
-        // The identities of the old lines left out unread, as the capacity
-        // would drop them.
-        QList<size_t> passedOver;
+        // The identities of every line seen, those left out unread (as the
+        // capacity would drop them) too.
+        QSet<size_t> identities;
         FileStamp seen;
         // Why there is no history to keep: the path is not an ordinary file,
         // or cannot be opened.
@@ -165,6 +165,8 @@ private:
     QSet<size_t> m_known;
     FileStamp m_seen;
     QString m_unusable;
+    // The file holds more than the list: the next write rewrites it.
+    bool m_rewriteDue = false;
 };
 
 // The history as a table for other programs: UTF-8, one header line, then

@@ -398,8 +398,11 @@ private slots:
         QCOMPARE(entries.size(), HistoryStore::Capacity);
         QCOMPARE(entries.constLast().dataFile, QString::number(n - 1));
         QCOMPARE(entries.constFirst().dataFile, QString::number(n - HistoryStore::Capacity));
+        // The next game's write cuts the file to what is kept.
+        QVERIFY(store.append(game(5)));
         QVERIFY(QFileInfo(path).size() < HistoryStore::MaxFileBytes);
-        QCOMPARE(HistoryStore(path).entries(), entries);
+        QCOMPARE(HistoryStore(path).entries(), store.entries());
+        QCOMPARE(store.entries().size(), HistoryStore::Capacity);
     }
 
     void longItemsAreStoredByTheirBeginning()
