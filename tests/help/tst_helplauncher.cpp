@@ -196,6 +196,8 @@ void TestHelpLauncher::opensTheHtmlPages()
 #ifndef Q_OS_WIN
     if (windowsForm)
         QSKIP("A Windows folder: \\ is a separator on Windows only, elsewhere a character of a name");
+#else
+    Q_UNUSED(windowsForm); // Windows reads both forms of folder: every row runs
 #endif
 
     QList<QUrl> opened;

@@ -30,7 +30,7 @@ HistoryEntry game(int n, bool favourite = false)
 
 // Private to the user: nothing for the group or others. Windows keeps no
 // such modes (its files are private by their folder's access list).
-bool isPrivate(const QString &path)
+[[maybe_unused]] bool isPrivate(const QString &path)
 {
 #ifdef Q_OS_UNIX
     const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
