@@ -13,7 +13,7 @@ set(porukano_layers
     "porukano_version           QT Core"
     "porukano_phrases           QT Core"
     "porukano_state             porukano_engine QT Core"
-    "porukano_editor_document   porukano_engine porukano_version QT Core"
+    "porukano_editor_document   porukano_engine porukano_version porukano_phrases QT Core"
     "porukano_uikit             porukano_version porukano_phrases QT Widgets"
     "porukano_sound_interface   QT Core"
     "porukano_sound_mixer       porukano_sound_interface QT Core"

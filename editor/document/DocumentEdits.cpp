@@ -1,6 +1,7 @@
 #include "DocumentEdits.h"
 
 #include "ItemRules.h"
+#include "JapanesePhrases.h"
 #include "SectionTables.h"
 
 #include <QCollator>
@@ -372,10 +373,19 @@ DocumentEdit sortItems(const DocumentContent &content, int s)
     QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
     collator.setNumericMode(true);
     const QStringList items = before.items();
+    // By how each item is read (朝 あさ before 昼 ひる before 夜 よる), where the
+    // analyser knows it; the text itself breaks a tie and stands in for a
+    // reading it does not know.
+    QStringList readings;
+    readings.reserve(items.size());
+    for (const QString &item : items)
+        readings << readingOf(item);
     QList<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return collator.compare(items[a], items[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int byReading = collator.compare(readings[a], readings[b]);
+        return byReading != 0 ? byReading < 0 : collator.compare(items[a], items[b]) < 0;
+    });
     DocumentContent after = content;
     reorderItems(after.sections[s], order);
     return finish(content, std::move(after), s, u"項目の並べ替え"_s, {s, before.itemCount() > 0 ? 0 : -1});

@@ -57,6 +57,8 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     m_warnings->setAccessibleName(u"警告"_s);
     m_warnings->setWordWrap(true);
     m_warnings->setTextElideMode(Qt::ElideNone);
+    // Rows take the height their wrapped text needs at the list's width.
+    m_warnings->setResizeMode(QListView::Adjust);
     layout->addWidget(m_warnings, 1);
     m_duplicatesButton = editorButton(u"重複を選択(&J)"_s, this, u"DuplicatesButton"_s);
     m_duplicatesButton->setToolTip(u"同じセクションに二つある項目（全角・半角の違いは同じとみなします）と、"

@@ -87,7 +87,9 @@ FindPanel::FindPanel(DataEditorSession &session, const EditGate &edits, std::fun
     m_hits->setObjectName(u"FindHits"_s);
     m_hits->setAccessibleName(u"見つかった場所"_s);
     m_hits->setUniformItemSizes(true);
-    m_hits->setMaximumHeight(m_hits->fontMetrics().height() * 6);
+    // A few rows: the item list below keeps most of the height.
+    m_hits->setMaximumHeight(m_hits->fontMetrics().height() * 4 + 2 * m_hits->frameWidth() + 4);
+    m_hits->hide();
 
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(m_findEdit, 0, 1);
@@ -191,6 +193,7 @@ void FindPanel::showResult()
     m_hits->addItems(rows);
     if (!m_result.hits.isEmpty())
         m_hits->setCurrentRow(std::clamp(keep, 0, static_cast<int>(m_result.hits.size()) - 1));
+    m_hits->setVisible(!m_result.hits.isEmpty());
     m_choosing = false;
     if (m_findEdit->text().isEmpty())
         m_count->clear();

@@ -1,6 +1,7 @@
 #include "DataDocument.h"
 #include "DocumentEdits.h"
 #include "Duplicates.h"
+#include "JapanesePhrases.h"
 #include "SectionTables.h"
 
 #include <QTest>
@@ -43,6 +44,7 @@ private slots:
     void duplicates_data();
     void duplicates();
     void plainFormsAreKeptForUnchangedItems();
+    void sortByReading();
 };
 
 void TestManyItems::moveTogether_data()
@@ -235,6 +237,18 @@ void TestManyItems::plainFormsAreKeptForUnchangedItems()
     const DuplicateReport second = findDuplicates(edit.after, {0, 1}, &cache);
     QCOMPARE(second.repeats, (QList<DuplicateReport::Repeat>{{0, 1, 0}}));
     QCOMPARE(cache.plainForm(u"ｃ"_s), u"c"_s);
+}
+
+void TestManyItems::sortByReading()
+{
+    if (!hasMorphologicalAnalyser())
+        QSKIP("MeCab or its dictionary is not installed: items sort by the collation of their text");
+    // In the order of the code tables 昼 (チュウ) comes before 朝 (チョウ);
+    // read, あさ comes before ひる and よる.
+    const DocumentContent content = contentOf(u"夜\n昼\n朝\nいちご\n*****\n"_s);
+    const DocumentEdit sorted = DocumentEdits::sortItems(content, 0);
+    QVERIFY(sorted.ok);
+    QCOMPARE(sorted.after.sections[0].items(), (QStringList{u"朝"_s, u"いちご"_s, u"昼"_s, u"夜"_s}));
 }
 
 } // namespace porukano
