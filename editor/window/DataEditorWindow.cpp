@@ -318,6 +318,10 @@ bool DataEditorWindow::maybeSave()
     question.icon = QMessageBox::Question;
     question.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Save;
+    // Each answer has its access key, as the menus' items do.
+    question.buttonTexts = {{QMessageBox::Save, u"保存する(&S)"_s},
+                            {QMessageBox::Discard, u"保存しない(&N)"_s},
+                            {QMessageBox::Cancel, u"キャンセル(&C)"_s}};
     switch (m_context.messages->ask(this, question)) {
     case QMessageBox::Save:
         return saveFile();

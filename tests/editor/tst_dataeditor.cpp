@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,6 +326,12 @@ void TestDataEditor::closingAsksAboutUnsavedChanges()
     QCOMPARE(window->close(), closed);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // Every answer has an access key of its own.
+    QStringList keys;
+    for (const auto &[button, caption] : messages.shown[0].buttonTexts)
+        keys << caption.section(u'&', 1, 1).left(1);
+    QCOMPARE(keys.size(), 3);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 3);
     QCOMPARE(fileBytes(path), saved ? QByteArray("=a\nx\ny\n*****\n") : QByteArray("=a\nx\n*****\n"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(alive.isNull(), closed);
