@@ -119,6 +119,7 @@ int runGame(int argc, char *argv[])
                 .sounds = sounds.get(),
                 .speech = &speech,
                 .speechTools = SpeechTools::installed(),
+                .guestAddresses = {}, // this machine's own
             },
     };
 

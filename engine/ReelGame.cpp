@@ -106,9 +106,25 @@ QString drawFromSection(const SectionTables &tables, int section, RandomSource &
     return tables.itemBeginning(section, line, TextBounds::KeptCharacters) + tables.itemSuffix(section);
 }
 
-QString ReelGame::draw(int section)
+DrawnItem drawForRow(const SectionTables &tables, int section, const QStringList &extra, ExtraItems::Mode mode,
+                     RandomSource &random)
 {
-    return drawFromSection(m_tables, section, m_random);
+    const int own = (mode == ExtraItems::Mode::Instead && !extra.isEmpty()) ? 0 : tables.itemCount(section);
+    const int count = own + int(extra.size());
+    if (count == 0 || extra.isEmpty())
+        return {drawFromSection(tables, section, random), -1};
+    int pick = static_cast<int>(std::floor(random.next() * count));
+    pick = std::clamp(pick, 0, count - 1);
+    if (pick < own)
+        return {tables.itemText(section, pick + 1) + tables.itemSuffix(section), -1};
+    return {extra.at(pick - own) + tables.itemSuffix(section), pick - own};
+}
+
+QString ReelGame::draw(int row, int section)
+{
+    const DrawnItem drawn = drawForRow(m_tables, section, m_dealtExtras.rows[row], m_dealtExtras.mode, m_random);
+    m_drawnExtra[row] = drawn.extra;
+    return drawn.text;
 }
 
 bool ReelGame::isFrozen(int row) const
@@ -165,6 +181,9 @@ bool ReelGame::load(const QString &path)
 {
     const LoadResult result = ReadSections(path, m_tables);
     m_bound.fill(0);
+    // The extra items, like the file, stay as they were dealt for the game.
+    m_dealtExtras = m_extras;
+    m_drawnExtra.fill(-1);
     if (result.ok)
         return true;
     fail(result.reason);
@@ -220,7 +239,7 @@ void ReelGame::instantDeal()
         }
         m_bound[r] = s;
         m_window.setRowTitle(r, m_tables.rowTitle(s));
-        m_window.setRowItem(r, draw(s));
+        m_window.setRowItem(r, draw(r, s));
     }
     enableCommands();
     if (m_events)
@@ -237,7 +256,7 @@ void ReelGame::tick()
         if (s == 0 || isFrozen(r))
             continue;
         m_window.setRowTitle(r, m_tables.rowTitle(s));
-        m_window.setRowItem(r, draw(s));
+        m_window.setRowItem(r, draw(r, s));
     }
 
     for (int r = 0; r < ReelCount; ++r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFileRoutes.h"
+#include "ExtraItems.h"
 #include "GameFrontEnd.h"
 #include "RandomSource.h"
 #include "SectionTables.h"
@@ -25,6 +26,13 @@ public:
 
     // Someone to tell about frozen rows and finished games; may be null.
     void setEvents(GameEvents *events) { m_events = events; }
+
+    // Items beside the data file's, taken at each start for that game.
+    void setExtraItems(ExtraItems extra) { m_extras = std::move(extra); }
+    const ExtraItems &dealtExtraItems() const { return m_dealtExtras; }
+    // Where the item a row shows came from: the index into the game's extra
+    // items of that row, or -1 for the data file's own.
+    int drawnExtra(int row) const { return row >= 0 && row < ReelCount ? m_drawnExtra[row] : -1; }
 
     void start();
     // One tick of the game timer.
@@ -51,7 +59,7 @@ private:
     void presetRunOn();
     void instantDeal();
 
-    QString draw(int section);
+    QString draw(int row, int section);
     void setStopEnabled(int row, bool enabled);
     void enableCommands();
     void fail(const QString &reason);
@@ -63,6 +71,9 @@ private:
     RandomSource &m_random;
     GameEvents *m_events = nullptr;
     SectionTables m_tables;
+    ExtraItems m_extras;
+    ExtraItems m_dealtExtras;
+    std::array<int, ReelCount> m_drawnExtra{-1, -1, -1, -1};
 
     std::array<int, ReelCount> m_bound{};
     std::array<bool, ReelCount> m_stopPressed{};

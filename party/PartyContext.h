@@ -3,8 +3,10 @@
 #include "SpeechCommand.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QPushButton;
 class QWidget;
@@ -26,6 +28,9 @@ struct PartyContext
     SoundOutput *sounds = nullptr;
     SpeechProcess *speech = nullptr;
     SpeechTools speechTools;
+    // The addresses an invitation may listen on; this machine's own when
+    // unset (tests give loopback alone).
+    std::function<QStringList()> guestAddresses;
 };
 
 // The main window's rows, as the party commands see them.

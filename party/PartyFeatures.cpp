@@ -1,5 +1,6 @@
 #include "PartyFeatures.h"
 
+#include "GuestsFeature.h"
 #include "HistoryFeature.h"
 #include "PresentationFeature.h"
 #include "ReelGame.h"
@@ -17,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, const ReelGame &game,
+PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGame &game,
                              std::function<QString()> currentFile, MessagePresenter &messages,
                              const PartyContext &context)
     : m_window(window)
@@ -32,6 +33,7 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, const 
     , m_speech(std::make_unique<SpeechFeature>(context.speechTools, context.speech, context.sounds, m_shown, window,
                                                messages))
     , m_screenReader(std::make_unique<ScreenReaderFeature>(window, rows, m_shown, *m_presentation))
+    , m_guests(std::make_unique<GuestsFeature>(window, rows, game, m_shown, context.guestAddresses))
 {
 }
 
@@ -55,6 +57,10 @@ void PartyFeatures::buildMenus(QAction *before)
     view->addSeparator()->setObjectName(u"Menu6_3"_s);
     m_sound->addItems(*view);
     m_speech->addItems(*view);
+    // The invitation joins the editor's Tools menu, which the window has
+    // made by now.
+    if (auto *tools = bar->findChild<QMenu *>(u"Menu_4"_s))
+        m_guests->addItems(*tools);
     keepKeysInView();
 }
 
@@ -125,6 +131,7 @@ void PartyFeatures::rowTitleShown(int row, const QString &text)
     if (!m_shown.setTitle(row, text))
         return;
     m_presentation->rowTitleShown(row);
+    m_guests->rowTitleShown();
     // Titles change at the deal, not while the rows spin.
     m_screenReader->updateNames();
 }
@@ -143,14 +150,17 @@ void PartyFeatures::rowItemShown(int row, const QString &text)
 void PartyFeatures::stopEnabledChanged(int row, bool enabled)
 {
     m_presentation->stopEnabledChanged(row, enabled);
+    m_guests->stopEnabledChanged(row, enabled);
     if (!enabled && m_shown.isSpinning())
         m_screenReader->focusAfterStop(row);
 }
 
 void PartyFeatures::startRequested()
 {
-    if (!m_game.isSpinning())
+    if (!m_game.isSpinning()) {
         m_screenReader->rememberFocus();
+        m_guests->startRequested();
+    }
 }
 
 void PartyFeatures::startReturned()
@@ -165,11 +175,13 @@ void PartyFeatures::startReturned()
     m_presentation->sentenceChanged();
     m_screenReader->updateNames();
     m_screenReader->focusFirstStop();
+    m_guests->startReturned();
 }
 
 void PartyFeatures::ticked()
 {
     m_sound->ticked();
+    m_guests->ticked();
 }
 
 void PartyFeatures::rowFrozen(int row)
@@ -190,6 +202,7 @@ void PartyFeatures::gameFinished()
     m_screenReader->announceSentence();
     m_history->gameFinished(m_shown.items());
     m_speech->gameFinished();
+    m_guests->gameFinished();
 }
 
 } // namespace porukano

@@ -15,6 +15,7 @@ class QMainWindow;
 
 namespace porukano {
 
+class GuestsFeature;
 class HistoryFeature;
 class MessagePresenter;
 class PresentationFeature;
@@ -27,7 +28,8 @@ class ValueStore;
 
 // What a party needs beyond the game itself, as the main window sees it:
 // the Edit and View menus and the features behind them (sharing, the
-// history, the presentation view, sound effects, reading aloud), and what a
+// history, the presentation view, sound effects, reading aloud, guests
+// on their phones), and what a
 // screen reader needs to follow a game. The main window reports what it
 // shows and what the game does; this class passes it on to each feature in
 // turn and never changes the game.
@@ -37,8 +39,8 @@ class PartyFeatures final : public QObject, public GameEvents
 
 public:
     // currentFile names the data file a finished game came from.
-    PartyFeatures(QMainWindow &window, const RowWidgets &rows, const ReelGame &game,
-                  std::function<QString()> currentFile, MessagePresenter &messages, const PartyContext &context);
+    PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGame &game, std::function<QString()> currentFile,
+                  MessagePresenter &messages, const PartyContext &context);
     ~PartyFeatures() override;
 
     // Puts the Edit and View menus into the menu bar before `before`.
@@ -70,6 +72,7 @@ public:
     SoundFeature &sound() { return *m_sound; }
     SpeechFeature &speech() { return *m_speech; }
     ScreenReaderFeature &screenReader() { return *m_screenReader; }
+    GuestsFeature &guests() { return *m_guests; }
 
 private:
     void keepKeysInView();
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<SoundFeature> m_sound;
     std::unique_ptr<SpeechFeature> m_speech;
     std::unique_ptr<ScreenReaderFeature> m_screenReader;
+    std::unique_ptr<GuestsFeature> m_guests;
 };
 
 } // namespace porukano

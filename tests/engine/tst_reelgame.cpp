@@ -140,6 +140,9 @@ private slots:
     void instantDealFailure();
     void findingTheFile_data();
     void findingTheFile();
+    void extraItems_data();
+    void extraItems();
+    void extraItemsInAGame();
 };
 
 void TestReelGame::binding_data()
@@ -597,6 +600,83 @@ void TestReelGame::findingTheFile()
     QVERIFY(t.window.allCommandsEnabled());
     QVERIFY(t.window.messages.isEmpty());
     QCOMPARE(t.window.items[0], played ? u"朝"_s : u"old item"_s);
+}
+
+void TestReelGame::extraItems_data()
+{
+    QTest::addColumn<QString>("section"); // the section's items, | between
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("mode"); // 0 together, 1 instead
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+
+    // Two own items and two extra ones: each a quarter of [0, 1).
+    QTest::newRow("together, own first") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 0 << 0.1 << u"aで"_s << -1;
+    QTest::newRow("together, own last") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 0 << 0.49 << u"bで"_s << -1;
+    QTest::newRow("together, extra first") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 0 << 0.5 << u"Xで"_s << 0;
+    QTest::newRow("together, extra last") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 0 << 0.99 << u"Yで"_s << 1;
+    QTest::newRow("instead, never own") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 1 << 0.1 << u"Xで"_s << 0;
+    QTest::newRow("instead, second") << u"a|b"_s << QStringList{u"X"_s, u"Y"_s} << 1 << 0.7 << u"Yで"_s << 1;
+    QTest::newRow("instead without extras keeps the file's") << u"a|b"_s << QStringList{} << 1 << 0.7 << u"bで"_s << -1;
+    QTest::newRow("no extras, as before") << u"a|b"_s << QStringList{} << 0 << 0.1 << u"aで"_s << -1;
+    QTest::newRow("empty section, extras only") << QString() << QStringList{u"X"_s} << 0 << 0.3 << u"Xで"_s << 0;
+    QTest::newRow("empty section, nothing")
+        << QString() << QStringList{} << 0 << 0.3 << u"データがありませんで"_s << -1;
+    QTest::newRow("a source past 1 stays inside") << u"a"_s << QStringList{u"X"_s} << 0 << 1.5 << u"Xで"_s << 0;
+}
+
+void TestReelGame::extraItems()
+{
+    QFETCH(QString, section);
+    QFETCH(QStringList, extra);
+    QFETCH(int, mode);
+    QFETCH(double, x);
+    QFETCH(QString, text);
+    QFETCH(int, index);
+
+    QString file = u"=t\r\n@で\r\n"_s;
+    for (const QString &item : section.split(u'|', Qt::SkipEmptyParts))
+        file += item + u"\r\n"_s;
+    file += u"*****\r\n"_s;
+    SectionTables tables;
+    QVERIFY(ReadSectionsFromText(file, tables).ok);
+    ScriptedRandom random({x});
+    const DrawnItem drawn =
+        drawForRow(tables, 1, extra, mode == 1 ? ExtraItems::Mode::Instead : ExtraItems::Mode::Together, random);
+    QCOMPARE(drawn.text, text);
+    QCOMPARE(drawn.extra, index);
+    QCOMPARE(random.calls(), 1);
+}
+
+void TestReelGame::extraItemsInAGame()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"four.DAT"_s);
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(sectionsText(u"UUUU"_s).toUtf8());
+    out.close();
+    Table t(path, 1, 0, {0.9});
+    ExtraItems extra;
+    extra.mode = ExtraItems::Mode::Together;
+    extra.rows[2] = QStringList{u"ねこ"_s};
+    t.game.setExtraItems(extra);
+    t.game.start();
+    // Items set after the start wait for the next game.
+    t.game.setExtraItems(ExtraItems{});
+    t.game.tick();
+    QCOMPARE(t.game.drawnExtra(2), 0);
+    QCOMPARE(t.game.drawnExtra(0), -1);
+    QVERIFY(t.log.contains(u"item 2 ねこ"_s));
+    QVERIFY(t.log.contains(u"item 0 item"_s));
+    for (int r = 0; r < ReelGame::ReelCount; ++r)
+        t.game.stopPress(r);
+    t.game.tick();
+    QVERIFY(!t.game.isSpinning());
+    t.game.start();
+    t.game.tick();
+    QCOMPARE(t.game.drawnExtra(2), -1);
 }
 
 } // namespace porukano

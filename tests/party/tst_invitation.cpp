@@ -1,0 +1,266 @@
+#include "GuestServer.h"
+#include "GuestsFeature.h"
+#include "InvitationWindow.h"
+#include "MainWindowHarness.h"
+#include "PartyFeatures.h"
+#include "ReelGame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QWebSocket>
+
+using namespace porukano;
+using namespace porukano::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A phone on loopback, as the page would talk.
+class Phone
+{
+public:
+    explicit Phone(const QUrl &join) : m_socket(join.scheme() + u"://"_s + join.authority())
+    {
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString &text) {
+            received.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QUrl url = join;
+        url.setScheme(u"ws"_s);
+        url.setPath(join.path() + u"ws"_s);
+        m_socket.open(url);
+    }
+    bool connected()
+    {
+        return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void say(QJsonObject object)
+    {
+        object.insert("v"_L1, 1);
+        m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    }
+    QList<QJsonObject> of(const QString &type) const
+    {
+        QList<QJsonObject> list;
+        for (const QJsonObject &o : received)
+            if (o.value("type"_L1).toString() == type)
+                list.append(o);
+        return list;
+    }
+    bool waitFor(const QString &type, int count = 1)
+    {
+        return QTest::qWaitFor([&] { return of(type).size() >= count; }, 5000);
+    }
+    QList<QJsonObject> received;
+
+private:
+    QWebSocket m_socket;
+};
+
+struct Fixture
+{
+    Harness h;
+    MainWindow *window = nullptr;
+
+    Fixture()
+    {
+        h.party.guestAddresses = [] { return QStringList{u"127.0.0.1"_s}; };
+        window = &h.open();
+    }
+    GuestsFeature &guests() { return window->party().guests(); }
+    QAction *inviteItem() { return window->findChild<QAction *>(u"Menu4_Invite"_s); }
+    InvitationWindow *invitation() { return guests().invitationWindow(); }
+    QPushButton *stop(int row) { return window->findChild<QPushButton *>(u"Command1_%1"_s.arg(row)); }
+};
+
+} // namespace
+
+class tst_Invitation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuItem();
+    void qrCodeReadsAsTheAddress();
+    void guestsListedAsPlainText();
+    void guestsWordsDealt_data();
+    void guestsWordsDealt();
+    void phoneStopLandsBeforeTheNextTick();
+    void closingEndsTheInvitation();
+};
+
+void tst_Invitation::menuItem()
+{
+    Fixture f;
+    QAction *item = f.inviteItem();
+    QVERIFY(item);
+    QCOMPARE(item->text(), u"ゲストを招待(&G)..."_s);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QVERIFY(item->isEnabled());
+    // No other command of the window has the key.
+    for (QAction *other : f.window->findChildren<QAction *>()) {
+        if (other != item)
+            QVERIFY(other->shortcut() != item->shortcut());
+    }
+    QVERIFY(!f.guests().isInviting());
+    item->trigger();
+    QVERIFY(f.guests().isInviting());
+    QCOMPARE(f.guests().joinUrl().host(), u"127.0.0.1"_s);
+}
+
+void tst_Invitation::qrCodeReadsAsTheAddress()
+{
+    const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+    if (zbarimg.isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    Fixture f;
+    f.inviteItem()->trigger();
+    auto *qr = f.invitation()->findChild<QLabel *>(u"QrCode"_s);
+    QVERIFY(qr);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"qr.png"_s);
+    // The picture as the window shows it.
+    QVERIFY(qr->grab().save(png));
+    QProcess zbar;
+    zbar.start(zbarimg, {u"--raw"_s, u"-q"_s, png});
+    QVERIFY(zbar.waitForFinished(20000));
+    QCOMPARE(zbar.exitCode(), 0);
+    const QString decoded = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    QCOMPARE(decoded, f.guests().joinUrl().toString());
+    QCOMPARE(f.invitation()->findChild<QLineEdit *>(u"JoinAddress"_s)->text(), decoded);
+}
+
+void tst_Invitation::guestsListedAsPlainText()
+{
+    Fixture f;
+    f.inviteItem()->trigger();
+    Phone phone(f.guests().joinUrl());
+    QVERIFY(phone.connected());
+    phone.say({{"type"_L1, u"hello"_s}, {"name"_L1, u"<b>&A\u202E</b>"_s}});
+    QVERIFY(phone.waitFor(u"welcome"_s));
+    auto *list = f.invitation()->findChild<QListWidget *>(u"GuestList"_s);
+    QTRY_COMPARE(list->count(), 1);
+    QVERIFY(list->item(0)->text().startsWith(u"<b>&A\uFFFD</b>"_s));
+    // Removing the guest bans the token.
+    list->setCurrentRow(0);
+    f.invitation()->findChild<QPushButton *>(u"RemoveGuest"_s)->click();
+    QVERIFY(phone.waitFor(u"bye"_s));
+    QTRY_COMPARE(list->count(), 0);
+}
+
+void tst_Invitation::guestsWordsDealt_data()
+{
+    QTest::addColumn<bool>("instead");
+    QTest::newRow("together") << false;
+    QTest::newRow("instead") << true;
+}
+
+void tst_Invitation::guestsWordsDealt()
+{
+    QFETCH(bool, instead);
+    Fixture f;
+    f.h.store.values.insert(u"StopMode"_s, u" 0"_s); // instant: one deal a start
+    f.window = &f.h.open();
+    const QString path = f.h.writeFile(u"four.DAT"_s, fourSections());
+    f.h.chooser.answers = {path};
+    f.inviteItem()->trigger();
+    f.invitation()->findChild<QRadioButton *>(instead ? u"DealInstead"_s : u"DealTogether"_s)->click();
+    Phone phone(f.guests().joinUrl());
+    QVERIFY(phone.connected());
+    phone.say({{"type"_L1, u"hello"_s}, {"name"_L1, u"はな"_s}});
+    QVERIFY(phone.waitFor(u"welcome"_s));
+    phone.say({{"type"_L1, u"add"_s}, {"row"_L1, 2}, {"text"_L1, u"ペンギン"_s}});
+    QVERIFY(phone.waitFor(u"words"_s));
+    // Enough games that "together" deals the guest's word at least once and
+    // the file's own at least once; "instead" deals only the guest's.
+    int guestWord = 0;
+    int fileWord = 0;
+    for (int game = 0; game < 40; ++game) {
+        f.window->findChild<QAction *>(u"Menu1_2"_s)->trigger();
+        QVERIFY(phone.waitFor(u"finished"_s, game + 1));
+        const QJsonObject part = phone.of(u"finished"_s).last().value("parts"_L1).toArray().at(2).toObject();
+        if (part.value("text"_L1).toString() == u"ペンギンが"_s) {
+            QCOMPARE(part.value("writer"_L1).toString(), u"はな"_s);
+            ++guestWord;
+        } else {
+            QVERIFY(part.value("writer"_L1).toString().isEmpty());
+            ++fileWord;
+        }
+    }
+    QVERIFY(guestWord > 0);
+    QCOMPARE(fileWord == 0, instead);
+    // The data file itself never holds the guests' words.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(file.readAll()).contains(u"ペンギン"_s));
+}
+
+void tst_Invitation::phoneStopLandsBeforeTheNextTick()
+{
+    Fixture f;
+    const QString path = f.h.writeFile(u"four.DAT"_s, fourSections());
+    f.h.chooser.answers = {path};
+    f.inviteItem()->trigger();
+    Phone phone(f.guests().joinUrl());
+    QVERIFY(phone.connected());
+    phone.say({{"type"_L1, u"hello"_s}, {"name"_L1, u"a"_s}});
+    QVERIFY(phone.waitFor(u"welcome"_s));
+    auto *holder = f.invitation()->findChild<QComboBox *>(u"StopHolder1"_s);
+    QTRY_COMPARE(holder->count(), 3);
+    holder->setCurrentIndex(2);
+    emit holder->activated(2);
+    auto *timer = f.window->findChild<QTimer *>(u"Timer"_s);
+    f.window->findChild<QAction *>(u"Menu1_2"_s)->trigger();
+    QVERIFY(f.window->game().isSpinning());
+    QVERIFY(phone.waitFor(u"stops"_s, 2));
+    QCOMPARE(phone.of(u"stops"_s).last().value("rows"_L1).toArray(), QJsonArray{1});
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, timer, [&] { ++ticks; });
+    phone.say({{"type"_L1, u"stop"_s}, {"row"_L1, 1}});
+    // The press is taken the moment the message arrives: the button is
+    // pressed before the next tick of the game.
+    QVERIFY(QTest::qWaitFor([&] { return f.window->game().isStopPressed(1); }, 5000));
+    const int ticksAtPress = ticks;
+    QVERIFY(!f.stop(1)->isEnabled());
+    QVERIFY(!f.window->game().isStopPressed(0));
+    // The row froze at that press (run-on 0): the next tick does not draw it.
+    QVERIFY(QTest::qWaitFor([&] { return ticks > ticksAtPress; }, 2000));
+    QVERIFY(phone.waitFor(u"spin"_s));
+    QTRY_VERIFY(phone.of(u"spin"_s).last().value("frozen"_L1).toArray().at(1).toBool());
+    for (int row : {0, 2, 3})
+        f.stop(row)->click();
+    QVERIFY(phone.waitFor(u"finished"_s));
+}
+
+void tst_Invitation::closingEndsTheInvitation()
+{
+    Fixture f;
+    f.inviteItem()->trigger();
+    const QUrl join = f.guests().joinUrl();
+    Phone phone(join);
+    QVERIFY(phone.connected());
+    f.invitation()->findChild<QPushButton *>(u"CloseInvitation"_s)->click();
+    QTRY_VERIFY(!f.guests().isInviting());
+    QVERIFY(f.guests().joinUrl().isEmpty());
+    QTcpSocket again;
+    again.connectToHost(QHostAddress::LocalHost, quint16(join.port()));
+    QVERIFY(!QTest::qWaitFor([&] { return again.state() == QAbstractSocket::ConnectedState; }, 1000));
+    // A new invitation has a new key.
+    f.inviteItem()->trigger();
+    QVERIFY(f.guests().isInviting());
+    QVERIFY(f.guests().joinUrl().path() != join.path());
+}
+
+QTEST_MAIN(tst_Invitation)
+#include "tst_invitation.moc"
