@@ -115,9 +115,10 @@ DrawnItem drawForRow(const SectionTables &tables, int section, const QStringList
         return {drawFromSection(tables, section, random), -1};
     int pick = static_cast<int>(std::floor(random.next() * count));
     pick = std::clamp(pick, 0, count - 1);
+    const QString suffix = tables.itemSuffix(section);
     if (pick < own)
-        return {tables.itemText(section, pick + 1) + tables.itemSuffix(section), -1};
-    return {extra.at(pick - own) + tables.itemSuffix(section), pick - own};
+        return {boundedText(tables.itemText(section, pick + 1), TextBounds::KeptCharacters) + suffix, -1};
+    return {boundedText(extra.at(pick - own), TextBounds::KeptCharacters) + suffix, pick - own};
 }
 
 QString ReelGame::draw(int row, int section)

@@ -160,7 +160,7 @@
       });
       rows.append(button);
     });
-    $("word-label").textContent = titles[chosenRow] + " のことば（100 文字まで）";
+    $("word-label").textContent = "「" + titles[chosenRow] + "」のことば（100 文字まで）";
   }
 
   function setWords(value) {
@@ -215,7 +215,7 @@
     for (const row of stops) {
       const button = document.createElement("button");
       button.type = "button";
-      button.textContent = titles[row] + " を止める";
+      button.textContent = "「" + titles[row] + "」を止める";
       button.addEventListener("click", () => {
         if (send({ type: "stop", row: row }))
           button.disabled = true;
@@ -284,6 +284,12 @@
   document.addEventListener("visibilitychange", () => {
     if (!document.hidden && identity.name)
       connect();
+  });
+  // A phone that knows it lost its network lets the socket go at once, so
+  // that the game shows it away and the page tries again when it is back.
+  window.addEventListener("offline", () => {
+    if (socket)
+      socket.close();
   });
   window.addEventListener("online", () => {
     if (identity.name)
