@@ -185,6 +185,8 @@ void InvitationWindow::showAddress()
 {
     const QUrl join = m_server.joinUrl();
     m_joinAddress->setText(join.toString(QUrl::FullyEncoded));
+    // The whole address stays in view, for a guest who types it by hand.
+    m_joinAddress->setMinimumWidth(m_joinAddress->fontMetrics().horizontalAdvance(m_joinAddress->text()) + 24);
     m_qrImage = join.isEmpty() ? QImage() : qrCodeImage(join.toEncoded(), QrModulePixels);
     m_qr->setPixmap(QPixmap::fromImage(m_qrImage));
     if (join.isEmpty())
