@@ -1,5 +1,6 @@
 #include "BigTextCell.h"
 
+#include "JapanesePhrases.h"
 #include "TextBounds.h"
 
 #include <QEvent>
@@ -11,12 +12,6 @@ namespace porukano {
 namespace {
 
 constexpr int kSmallestPixelSize = 8;
-// A data file may hold an item of any length. No one reads more than this
-// from across a room, and measuring it all at every size would stall the
-// view; the rest is cut off with an ellipsis.
-constexpr int kMostLines = 2;
-// One line is kept as long as it is at least this share of the wrapped size.
-constexpr qreal kOneLineShare = 0.75;
 
 QFont sized(const QFont &font, int pixelSize)
 {
@@ -27,7 +22,28 @@ QFont sized(const QFont &font, int pixelSize)
 
 int textFlags(bool wrapped)
 {
-    return Qt::AlignCenter | (wrapped ? Qt::TextWordWrap : Qt::TextSingleLine);
+    // A wrapped text carries its one line break; nothing else breaks it.
+    return Qt::AlignCenter | (wrapped ? 0 : Qt::TextSingleLine);
+}
+
+// The text on two lines, broken at the phrase end that makes the longer
+// line shortest; the text itself when it has no such place.
+QString brokenAtPhrase(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qsizetype best = -1;
+    qreal bestWidth = 0;
+    for (const qsizetype at : phraseBreaks(text)) {
+        const qreal longer = std::max(metrics.horizontalAdvance(text.left(at).trimmed()),
+                                      metrics.horizontalAdvance(text.mid(at).trimmed()));
+        if (best < 0 || longer < bestWidth) {
+            best = at;
+            bestWidth = longer;
+        }
+    }
+    if (best < 0)
+        return {};
+    return text.left(best).trimmed() + u'\n' + text.mid(best).trimmed();
 }
 
 QRect boundsAt(const QString &text, const QFont &font, const QSize &box, bool wrapped)
@@ -39,9 +55,7 @@ QRect boundsAt(const QString &text, const QFont &font, const QSize &box, bool wr
 bool fits(const QString &text, const QFont &font, const QSize &box, bool wrapped)
 {
     const QRect bounds = boundsAt(text, font, box, wrapped);
-    if (bounds.width() > box.width() || bounds.height() > box.height())
-        return false;
-    return !wrapped || bounds.height() <= QFontMetrics(font).lineSpacing() * kMostLines + 1;
+    return bounds.width() <= box.width() && bounds.height() <= box.height();
 }
 
 // The largest size in [smallest, largest] that fits; smallest when none does.
@@ -69,15 +83,19 @@ TextFit fitText(const QString &text, const QFont &font, const QSize &box, int la
     if (box.isEmpty())
         return fit;
     const int oneLine = largestFitting(text, font, box, false, largestPixelSize);
-    const int twoLines = mayWrap ? largestFitting(text, font, box, true, largestPixelSize) : 0;
-    fit.wrapped = mayWrap && (oneLine == 0 || (twoLines > 0 && oneLine < twoLines * kOneLineShare));
+    // Widths grow with the size alike: the break is chosen once, at the
+    // font's own size.
+    const QString broken = mayWrap ? brokenAtPhrase(text, font) : QString();
+    const int twoLines = broken.isEmpty() ? 0 : largestFitting(broken, font, box, true, largestPixelSize);
+    fit.wrapped = twoLines > oneLine;
     fit.pixelSize = fit.wrapped ? twoLines : oneLine;
+    fit.shown = fit.wrapped ? broken : text;
     if (fit.pixelSize == 0) {
         // Not even the smallest size fits: a box this small shows no game
         // anyway, and the text is set at the smallest size.
         fit.pixelSize = kSmallestPixelSize;
     }
-    fit.bounds = boundsAt(text, sized(font, fit.pixelSize), box, fit.wrapped);
+    fit.bounds = boundsAt(fit.shown, sized(font, fit.pixelSize), box, fit.wrapped);
     return fit;
 }
 
@@ -170,7 +188,7 @@ void BigTextCell::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_background);
     painter.setPen(m_textColor);
     painter.setFont(sized(font(), m_fit.pixelSize));
-    painter.drawText(textRect(), textFlags(m_fit.wrapped), m_text);
+    painter.drawText(textRect(), textFlags(m_fit.wrapped), m_fit.shown);
 }
 
 } // namespace porukano

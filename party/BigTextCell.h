@@ -9,13 +9,14 @@
 namespace porukano {
 
 // How a text is set to fill a box: the largest pixel size at which it fits,
-// on one line, or wrapped at the line-break opportunities of its script
-// (between Japanese characters, at spaces between Latin words) onto at most
-// two lines when one line would make it much smaller.
+// on one line or on two, whichever is larger. Two lines break between
+// phrases (文節), where the halves come out most even, never inside a word.
 struct TextFit
 {
     int pixelSize = 0;
     bool wrapped = false;
+    // The text as it is drawn: with its one line break when wrapped.
+    QString shown;
     // Where the text lies inside the box at that size.
     QRect bounds;
 };

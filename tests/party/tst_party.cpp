@@ -5,6 +5,7 @@
 #include "HistoryModel.h"
 #include "HistoryStore.h"
 #include "HistoryWindow.h"
+#include "JapanesePhrases.h"
 #include "PartyDialogs.h"
 #include "PresentationFeature.h"
 #include "PresentationView.h"
@@ -176,6 +177,8 @@ private slots:
     void presentationFits_data();
     void presentationFits();
     void hugeItemIsCutShort();
+    void bigTextBreaksBetweenPhrases_data();
+    void bigTextBreaksBetweenPhrases();
     void bigTextIsNeverClipped_data();
     void bigTextIsNeverClipped();
 };
@@ -931,6 +934,33 @@ void tst_Party::bigTextIsNeverClipped_data()
     QTest::newRow("long Latin word") << u"Supercalifragilisticexpialidocious"_s << QSize(300, 120);
     QTest::newRow("words") << u"on the roof of the old station"_s << QSize(300, 200);
     QTest::newRow("tiny box") << u"ワルツを踊った"_s << QSize(60, 20);
+}
+
+void tst_Party::bigTextBreaksBetweenPhrases_data()
+{
+    QTest::addColumn<QString>("text");
+    // Long items in a cell of the view at 1024×768: two lines of whole
+    // phrases, where one tiny line would be smaller.
+    QTest::newRow("verb that runs on") << u"授業中にしゃっくりが止まらなくなった"_s;
+    QTest::newRow("place") << u"駅前のいちばん古い喫茶店で"_s;
+}
+
+void tst_Party::bigTextBreaksBetweenPhrases()
+{
+    if (!hasMorphologicalAnalyser())
+        QSKIP("no MeCab with a dictionary here: lines break where Unicode allows");
+    QFETCH(QString, text);
+    const QSize box(520, 150);
+    const TextFit fit = fitText(text, QApplication::font(), box, box.height());
+    QVERIFY(fit.wrapped);
+    const QStringList shown = fit.shown.split(u'\n');
+    QCOMPARE(shown.size(), 2);
+    // Each line ends where a phrase does.
+    QVERIFY2(phraseBreaks(text).contains(shown.first().size()), qPrintable(fit.shown));
+    QCOMPARE(shown.join(QString()), text);
+    // Two lines were chosen because they set the text larger than one.
+    const TextFit oneLine = fitText(text, QApplication::font(), box, box.height(), false);
+    QVERIFY2(fit.pixelSize > oneLine.pixelSize, qPrintable(u"%1 <= %2"_s.arg(fit.pixelSize).arg(oneLine.pixelSize)));
 }
 
 void tst_Party::bigTextIsNeverClipped()
