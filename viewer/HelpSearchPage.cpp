@@ -1,6 +1,6 @@
 #include "HelpSearchPage.h"
 
-#include <QHelpEngineCore>
+#include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QHelpSearchResult>
 #include <QLabel>
@@ -31,10 +31,7 @@ bool holdsJapanese(const QString &text)
 
 } // namespace
 
-HelpSearchPage::HelpSearchPage(QHelpEngineCore *help, QHelpSearchEngine *engine, QWidget *parent)
-    : QWidget(parent)
-    , m_help(help)
-    , m_engine(engine)
+HelpSearchPage::HelpSearchPage(QHelpEngine *help, QWidget *parent) : QWidget(parent), m_help(help)
 {
     setObjectName(u"SearchPage"_s);
 
@@ -70,10 +67,21 @@ HelpSearchPage::HelpSearchPage(QHelpEngineCore *help, QHelpSearchEngine *engine,
     connect(go, &QPushButton::clicked, this, &HelpSearchPage::search);
     connect(m_results, &QListWidget::itemActivated, this, &HelpSearchPage::Results_Activated);
     connect(m_results, &QListWidget::itemClicked, this, &HelpSearchPage::Results_Activated);
+}
 
-    connect(m_engine, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
-    connect(m_engine, &QHelpSearchEngine::indexingFinished, this, &HelpSearchPage::indexingFinished);
-    connect(m_engine, &QHelpSearchEngine::searchingFinished, this, &HelpSearchPage::searchingFinished);
+QHelpSearchEngine *HelpSearchPage::engine()
+{
+    if (!m_engine) {
+        m_engine = m_help->searchEngine();
+        connect(m_engine, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
+        connect(m_engine, &QHelpSearchEngine::indexingFinished, this, &HelpSearchPage::indexingFinished);
+        connect(m_engine, &QHelpSearchEngine::searchingFinished, this, &HelpSearchPage::searchingFinished);
+        // The help file is set up already: its index is made now, or found
+        // up to date in the collection's cache.
+        m_indexing = true;
+        m_engine->scheduleIndexDocumentation();
+    }
+    return m_engine;
 }
 
 QList<QUrl> HelpSearchPage::foundTopics() const
@@ -89,6 +97,7 @@ void HelpSearchPage::search()
     const QString words = m_query->text().simplified();
     if (words.isEmpty())
         return;
+    engine();
     if (m_indexing) {
         m_searchPending = true;
         m_status->setText(u"検索の準備をしています…"_s);

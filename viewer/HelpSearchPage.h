@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class QHelpEngineCore;
+class QHelpEngine;
 class QHelpSearchEngine;
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,9 @@ class HelpSearchPage final : public QWidget
     Q_OBJECT
 
 public:
-    HelpSearchPage(QHelpEngineCore *help, QHelpSearchEngine *engine, QWidget *parent = nullptr);
+    // The search engine, and its index, are made at the first search, so
+    // that a viewer opened for its contents or index starts no indexing.
+    explicit HelpSearchPage(QHelpEngine *help, QWidget *parent = nullptr);
 
     QLineEdit *queryBox() const { return m_query; }
     // The topics found for the last query, best first.
@@ -46,8 +48,9 @@ private:
     void addResult(const QUrl &url, const QString &title);
     // The topics whose text holds every one of words, by reading them.
     void findInTopicTexts(const QStringList &words);
+    QHelpSearchEngine *engine();
 
-    QHelpEngineCore *m_help = nullptr;
+    QHelpEngine *m_help = nullptr;
     QHelpSearchEngine *m_engine = nullptr;
     QLineEdit *m_query = nullptr;
     QLabel *m_status = nullptr;

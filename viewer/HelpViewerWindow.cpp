@@ -115,9 +115,7 @@ void HelpViewerWindow::buildPanes()
     m_tabs->addTab(contents, u"目次(&C)"_s);
     m_indexPage = buildIndexPage();
     m_tabs->addTab(m_indexPage, u"キーワード(&K)"_s);
-    // Made before the help file is set up, so that it indexes the file as
-    // soon as it is there.
-    m_searchPage = new HelpSearchPage(m_engine, m_engine->searchEngine(), this);
+    m_searchPage = new HelpSearchPage(m_engine, this);
     m_tabs->addTab(m_searchPage, u"検索(&S)"_s);
     connect(m_searchPage, &HelpSearchPage::topicChosen, this, &HelpViewerWindow::showTopic);
 
