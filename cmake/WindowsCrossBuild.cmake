@@ -79,7 +79,8 @@ if(BUILD_TESTING)
     add_test(NAME windows_deployed_folder
         COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/check-deployed-folder
                 --prefix ${PORUKANO_WINE_PREFIX} ${PORUKANO_DEPLOY_DIR} ${PORUKANO_DEPLOY_ZIP})
-    set_tests_properties(windows_deployed_folder PROPERTIES TIMEOUT 120)
+    # Five Wine start-ups; a loaded machine takes minutes over them.
+    set_tests_properties(windows_deployed_folder PROPERTIES TIMEOUT 300)
 endif()
 
 # The setup program: the same deployed folder, installed per user or for all
