@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
 
@@ -87,7 +89,9 @@ bool writeHistory(const QString &path, qint64 bytes)
         written += chunk.size();
         chunk.clear();
     }
-    return file.flush();
+    // A history at rest, as the player's is: the writeback of what was just
+    // written must not fall into the figures.
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 void settle(int ms)
@@ -126,6 +130,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "porukano-long-items: cannot write the files\n");
         return 1;
     }
+
+    ::sync();
 
     // What reading the file alone costs, to be told apart from the rest: the
     // second of two reads, as F2 finds the file in the page cache too.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
@@ -255,8 +256,14 @@ void HistoryStore::preload()
     if (m_entries || m_reader)
         return;
     removeStaleStagingFiles();
-    m_preloaded = std::make_shared<Loaded>();
-    m_reader.reset(QThread::create([path = m_path, result = m_preloaded] { *result = readFile(path); }));
+    m_preloaded = std::make_shared<Preloaded>();
+    m_reader.reset(QThread::create([path = m_path, lock = lockPath(), result = m_preloaded] {
+        result->loaded = readFile(path);
+        // Held past the cut, so that the old file's blocks are freed here,
+        // after the entries are handed over and the lock is let go.
+        const std::unique_ptr<QFile> old = cutInBackground(path, lock, result->loaded);
+        result->ready.release();
+    }));
     m_reader->start(QThread::LowPriority);
 }
 
@@ -265,9 +272,10 @@ QList<HistoryEntry> &HistoryStore::list()
     if (!m_entries) {
         Loaded loaded;
         if (m_reader) {
-            m_reader->wait();
-            loaded = std::move(*m_preloaded);
-            m_reader.reset();
+            // The thread may still be freeing an old file's blocks; the
+            // entries are ready before that.
+            m_preloaded->ready.acquire();
+            loaded = std::move(m_preloaded->loaded);
             m_preloaded.reset();
         } else {
             loaded = readFile(m_path);
@@ -449,6 +457,31 @@ bool HistoryStore::append(const HistoryEntry &game)
     file.close();
     m_seen = current ? stampOf(m_path) : FileStamp{-2, {}};
     return true;
+}
+
+std::unique_ptr<QFile> HistoryStore::cutInBackground(const QString &path, const QString &lockPath, Loaded &loaded)
+{
+    // Putting the kept lines in the place of a file of megabytes or
+    // gigabytes frees its blocks, which takes up to seconds: here, not at
+    // the first finished game.
+    if (!loaded.cut || !loaded.refusal.isEmpty())
+        return {};
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(kLockWaitMs) || stampOf(path) != loaded.seen)
+        return {}; // changed meanwhile: the next write takes care of it
+    auto old = std::make_unique<QFile>(path);
+    QSaveFile file(path);
+    if (!old->open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return {};
+    file.setPermissions(kPrivate);
+    QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
+    for (const QByteArray &line : std::as_const(loaded.lines))
+        bytes += line + '\n';
+    if (!commitWhole(file, bytes).isEmpty())
+        return {};
+    loaded.seen = stampOf(path);
+    loaded.cut = false;
+    return old;
 }
 
 void HistoryStore::removeStaleStagingFiles()

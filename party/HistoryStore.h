@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSemaphore>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+class QFile;
 class QLockFile;
 class QThread;
 
@@ -70,8 +72,9 @@ public:
 
     // Starts reading the file on a thread of its own, so that the first
     // finished game finds the entries ready; first removes the staging files
-    // a copy of the game killed mid-write left. Nothing else happens on that
-    // thread, and the first use of the entries waits for it.
+    // a copy of the game killed mid-write left. Beside the read, the thread
+    // only cuts a file holding more than is kept; the first use of the
+    // entries waits for the read, not for the cut's freeing of the old file.
     void preload();
 
     // <data>/porukano/history.txt, where <data> is the user's data folder
@@ -137,6 +140,16 @@ private:
     // known are left out.
     static Loaded readFile(const QString &path, const QSet<size_t> *known = nullptr);
     static void giveBackMemory();
+    // On the reading thread: a file holding more than is kept (past the
+    // capacity or MaxFileBytes) is cut to the lines kept, under its lock,
+    // unless it changed meanwhile.
+    // The old file, still open, which the caller closes once it may wait.
+    static std::unique_ptr<QFile> cutInBackground(const QString &path, const QString &lockPath, Loaded &loaded);
+    struct Preloaded
+    {
+        Loaded loaded;
+        QSemaphore ready;
+    };
 
     QList<HistoryEntry> &list();
     // Writes the list as the whole file, under the file's lock, after
@@ -157,7 +170,7 @@ private:
     std::optional<QList<HistoryEntry>> m_entries;
     QList<QByteArray> m_lines;
     std::unique_ptr<QThread> m_reader;
-    std::shared_ptr<Loaded> m_preloaded;
+    std::shared_ptr<Preloaded> m_preloaded;
     int m_skipped = 0;
     QString m_failure;
     // The games this copy has read, written or taken in, by identity; one

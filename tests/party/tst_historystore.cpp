@@ -442,6 +442,29 @@ private slots:
         QCOMPARE(left, (QStringList{u"history.txt"_s, u"history.txt.Mn02Zz"_s, u"history.txt.old"_s}));
     }
 
+    void preloadCutsAnOverfullFile()
+    {
+        // Freeing the old file's room is left to the reading thread, before
+        // any game: the file holds what is kept once the entries are there.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        {
+            QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
+            for (int n = 0; n < HistoryStore::Capacity + 500; ++n)
+                bytes += HistoryLine::encode(game(n)) + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        const qint64 before = QFileInfo(path).size();
+        HistoryStore store(path);
+        store.preload();
+        QCOMPARE(store.entries().size(), HistoryStore::Capacity);
+        QVERIFY(QFileInfo(path).size() < before);
+        QCOMPARE(HistoryStore(path).entries(), store.entries());
+        QCOMPARE(store.entries().constFirst(), game(500));
+    }
+
     void unwritablePlaceKeepsTheSession()
     {
         HistoryStore store(QString{});
