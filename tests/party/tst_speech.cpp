@@ -179,9 +179,13 @@ private slots:
             QVERIFY(folder.startsWith(runtime.path() + u"/porukano-speech-"_s));
             QVERIFY(QFileInfo(folder).isDir());
             QCOMPARE(QFileInfo(process.commands.constLast().arguments.last()).absolutePath(), folder);
-            // Private to the user, as the runtime folder is.
+#ifndef Q_OS_WIN
+            // Private to the user, as the runtime folder is. (Windows keeps
+            // it private by the folder's access list, which Qt's emulated
+            // permissions do not show.)
             QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
                      QFile::Permissions());
+#endif
         }
         QVERIFY(!QFileInfo::exists(folder));
     }
