@@ -116,8 +116,10 @@ DrawnItem drawForRow(const SectionTables &tables, int section, const QStringList
     int pick = static_cast<int>(std::floor(random.next() * count));
     pick = std::clamp(pick, 0, count - 1);
     const QString suffix = tables.itemSuffix(section);
+    // The file's own items are taken by their beginning, as without guests:
+    // a whole item of millions of characters is never copied at a tick.
     if (pick < own)
-        return {boundedText(tables.itemText(section, pick + 1), TextBounds::KeptCharacters) + suffix, -1};
+        return {tables.itemBeginning(section, pick + 1, TextBounds::KeptCharacters) + suffix, -1};
     return {boundedText(extra.at(pick - own), TextBounds::KeptCharacters) + suffix, pick - own};
 }
 
