@@ -1,12 +1,10 @@
 #include "HelpViewerWindow.h"
 
+#include "HelpIndexPage.h"
 #include "HelpSearchPage.h"
 #include "HelpTopicBrowser.h"
 #include "PlainText.h"
 
-#include <algorithm>
-
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,47 +15,17 @@
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
-
-bool isJapaneseKeyword(const QString &keyword)
-{
-    // Kana, kanji and the full-width forms; a keyword that opens with a
-    // Latin letter, a digit or a sign (--json, F2, GAME.ini) is not.
-    return !keyword.isEmpty() && keyword.front().unicode() >= 0x3000;
-}
-
-void putJapaneseKeywordsFirst(QHelpIndexModel &model, QAbstractItemView &view)
-{
-    // QtHelp sorts by code point, which puts every option name, key and
-    // stored value before the first word a player looks for. Japanese words
-    // come first; each part keeps QtHelp's order.
-    QStringList keywords = model.stringList();
-    std::stable_partition(keywords.begin(), keywords.end(), isJapaneseKeyword);
-    if (keywords == model.stringList())
-        return;
-    const QString current = view.currentIndex().data().toString();
-    model.setStringList(keywords);
-    const qsizetype row = keywords.indexOf(current);
-    if (row >= 0)
-        view.setCurrentIndex(model.index(int(row), 0));
-    else if (!keywords.isEmpty())
-        view.setCurrentIndex(model.index(0, 0));
-}
 
 QString HelpViewerWindow::programTitle()
 {
@@ -113,8 +81,9 @@ void HelpViewerWindow::buildPanes()
     m_tabs->setObjectName(u"Tabs"_s);
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(contents, u"目次(&C)"_s);
-    m_indexPage = buildIndexPage();
+    m_indexPage = new HelpIndexPage(m_engine, this);
     m_tabs->addTab(m_indexPage, u"キーワード(&K)"_s);
+    connect(m_indexPage, &HelpIndexPage::topicChosen, this, &HelpViewerWindow::showTopic);
     m_searchPage = new HelpSearchPage(m_engine, this);
     m_tabs->addTab(m_searchPage, u"検索(&S)"_s);
     connect(m_searchPage, &HelpSearchPage::topicChosen, this, &HelpViewerWindow::showTopic);
@@ -128,57 +97,6 @@ void HelpViewerWindow::buildPanes()
     m_splitter->setSizes({260, 620});
     m_splitter->setChildrenCollapsible(false);
     setCentralWidget(m_splitter);
-}
-
-QWidget *HelpViewerWindow::buildIndexPage()
-{
-    auto *page = new QWidget(this);
-    page->setObjectName(u"IndexPage"_s);
-
-    auto *prompt = new QLabel(u"探すキーワード(&W):"_s, page);
-    prompt->setWordWrap(true);
-    m_filter = new QLineEdit(page);
-    m_filter->setObjectName(u"IndexFilter"_s);
-    m_filter->setPlaceholderText(u"最初の何文字かを入力"_s);
-    m_filter->setClearButtonEnabled(true);
-    prompt->setBuddy(m_filter);
-
-    QHelpIndexWidget *index = m_engine->indexWidget();
-    index->setObjectName(u"Index"_s);
-    index->setUniformItemSizes(true);
-
-    m_documentsLabel = new QLabel(page);
-    m_documentsLabel->setTextFormat(Qt::PlainText);
-    m_documentsLabel->setWordWrap(true);
-    m_documents = new QListWidget(page);
-    m_documents->setObjectName(u"IndexDocuments"_s);
-    m_documentsLabel->setBuddy(m_documents);
-    m_documentsLabel->hide();
-    m_documents->hide();
-
-    auto *show = new QPushButton(u"表示(&D)"_s, page);
-    show->setObjectName(u"IndexShow"_s);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(prompt);
-    layout->addWidget(m_filter);
-    layout->addWidget(index, 3);
-    layout->addWidget(m_documentsLabel);
-    layout->addWidget(m_documents, 1);
-    layout->addWidget(show, 0, Qt::AlignRight);
-
-    connect(m_filter, &QLineEdit::textChanged, this, &HelpViewerWindow::filterIndex);
-    connect(m_filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(show, &QPushButton::clicked, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(index, &QHelpIndexWidget::documentActivated, this,
-            [this](const QHelpLink &document, const QString &keyword) { offerDocuments({document}, keyword); });
-    connect(index, &QHelpIndexWidget::documentsActivated, this, &HelpViewerWindow::offerDocuments);
-    connect(m_documents, &QListWidget::itemActivated, this, &HelpViewerWindow::openOfferedDocument);
-    connect(m_documents, &QListWidget::itemClicked, this, &HelpViewerWindow::openOfferedDocument);
-
-    // The arrow keys in the filter box walk the list below it.
-    m_filter->installEventFilter(this);
-    return page;
 }
 
 void HelpViewerWindow::buildActions()
@@ -279,7 +197,7 @@ void HelpViewerWindow::markIndexReady()
 {
     m_indexReady = true;
     // Keep what was typed while the index was still being built.
-    filterIndex(m_filter->text());
+    m_indexPage->refilter();
     becomeReadyWhenBuilt();
 }
 
@@ -362,8 +280,7 @@ void HelpViewerWindow::showFinder()
         if (!contents.isEmpty())
             showTopic(contents);
     }
-    m_filter->setFocus(Qt::OtherFocusReason);
-    m_filter->selectAll();
+    m_indexPage->focusFilter();
 }
 
 void HelpViewerWindow::showSearch()
@@ -371,13 +288,6 @@ void HelpViewerWindow::showSearch()
     m_tabs->setCurrentWidget(m_searchPage);
     m_searchPage->queryBox()->setFocus(Qt::OtherFocusReason);
     m_searchPage->queryBox()->selectAll();
-}
-
-void HelpViewerWindow::filterIndex(const QString &text)
-{
-    QHelpIndexWidget *index = m_engine->indexWidget();
-    index->filterIndices(text);
-    putJapaneseKeywordsFirst(*m_engine->indexModel(), *index);
 }
 
 void HelpViewerWindow::showContentsTab()
@@ -397,33 +307,6 @@ void HelpViewerWindow::showNotice(const QString &title, const QString &text)
 {
     m_browser->showNotice(title, text);
     updateTitle();
-}
-
-void HelpViewerWindow::offerDocuments(const QList<QHelpLink> &documents, const QString &keyword)
-{
-    m_documents->clear();
-    if (documents.isEmpty())
-        return;
-    const bool several = documents.size() > 1;
-    m_documentsLabel->setVisible(several);
-    m_documents->setVisible(several);
-    if (several) {
-        // The keyword is the help file's text: a "&" in it is no access key.
-        m_documentsLabel->setText(u"「%1」のトピックを選んでください(&T):"_s.arg(literalMenuText(keyword)));
-        for (const QHelpLink &document : documents) {
-            auto *item =
-                new QListWidgetItem(document.title.isEmpty() ? document.url.fileName() : document.title, m_documents);
-            item->setData(Qt::UserRole, document.url);
-        }
-        m_documents->setCurrentRow(0);
-    }
-    showTopic(documents.first().url);
-}
-
-void HelpViewerWindow::openOfferedDocument(QListWidgetItem *item)
-{
-    if (item)
-        showTopic(item->data(Qt::UserRole).toUrl());
 }
 
 void HelpViewerWindow::topicChanged(const QUrl &url)
@@ -459,24 +342,6 @@ void HelpViewerWindow::zoomBy(int steps)
 void HelpViewerWindow::resetZoom()
 {
     zoomBy(-m_zoom);
-}
-
-bool HelpViewerWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_filter && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(m_engine->indexWidget(), event);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace porukano

@@ -8,30 +8,16 @@
 
 #include <optional>
 
-class QAbstractItemView;
 class QAction;
 class QHelpEngine;
-class QHelpIndexModel;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 class QSplitter;
 class QTabWidget;
-struct QHelpLink;
 
 namespace porukano {
 
+class HelpIndexPage;
 class HelpSearchPage;
 class HelpTopicBrowser;
-
-// Whether a keyword of the index is a Japanese word, which a player looks
-// for first, rather than a name, key or option written in Latin letters.
-bool isJapaneseKeyword(const QString &keyword);
-// Reorders the index list, Japanese words first, keeping the view's
-// current keyword.
-void putJapaneseKeywordsFirst(QHelpIndexModel &model, QAbstractItemView &view);
 
 // The help viewer's window: the contents tree, the keyword index and the
 // full-text search on the left, the topic on the right, back and forward above. QtHelp builds the
@@ -69,7 +55,6 @@ signals:
 private:
     void buildPanes();
     void buildActions();
-    QWidget *buildIndexPage();
     void markContentsReady();
     void markIndexReady();
     void becomeReadyWhenBuilt();
@@ -77,27 +62,20 @@ private:
     void showContext(int contextNumber);
     void showFinder();
     void showSearch();
-    void filterIndex(const QString &text);
     void showContentsTab();
     void showTopic(const QUrl &url);
     void showNotice(const QString &title, const QString &text);
-    void offerDocuments(const QList<QHelpLink> &documents, const QString &keyword);
-    void openOfferedDocument(QListWidgetItem *item);
     void topicChanged(const QUrl &url);
     void updateTitle();
     void zoomBy(int steps);
     void resetZoom();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QHelpEngine *m_engine = nullptr;
     HelpTopicBrowser *m_browser = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QWidget *m_indexPage = nullptr;
+    HelpIndexPage *m_indexPage = nullptr;
     HelpSearchPage *m_searchPage = nullptr;
-    QLineEdit *m_filter = nullptr;
-    QLabel *m_documentsLabel = nullptr;
-    QListWidget *m_documents = nullptr;
     QAction *m_back = nullptr;
     QAction *m_forward = nullptr;
     QAction *m_home = nullptr;

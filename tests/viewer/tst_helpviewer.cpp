@@ -1,3 +1,4 @@
+#include "HelpIndexPage.h"
 #include "HelpSearchPage.h"
 #include "HelpTopicBrowser.h"
 #include "HelpViewerSession.h"
