@@ -26,14 +26,6 @@ namespace porukano {
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 constexpr int QrModulePixels = 8;
 
 } // namespace

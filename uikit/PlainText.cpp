@@ -1,5 +1,7 @@
 #include "PlainText.h"
 
+#include <QLabel>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -37,6 +39,14 @@ QString visibleText(QStringView text)
             out += c;
     }
     return out;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
 }
 
 } // namespace porukano

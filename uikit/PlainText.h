@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace porukano {
 
 // Text from a data file, a help file or a path is shown as written. Where Qt
@@ -20,5 +23,9 @@ QString literalMenuText(const QString &text);
 // controls (which could turn the rest of a caption around), as the
 // replacement character.
 QString visibleText(QStringView text);
+
+// A label that shows its text as text, never as rich text, whatever the
+// text holds.
+QLabel *plainLabel(const QString &text, QWidget *parent);
 
 } // namespace porukano

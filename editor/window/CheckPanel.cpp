@@ -45,13 +45,13 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
 {
     setMinimumWidth(240);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(u"配られるセクション（上の段から）"_s, this));
-    m_dealLabel = plainLabel(QString(), this);
+    layout->addWidget(wrappingLabel(u"配られるセクション（上の段から）"_s, this));
+    m_dealLabel = wrappingLabel(QString(), this);
     m_dealLabel->setObjectName(u"DealLabel"_s);
     m_dealLabel->setAccessibleName(u"配られるセクション"_s);
     m_dealLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_dealLabel);
-    layout->addWidget(plainLabel(u"警告（選ぶと、その項目に移ります）"_s, this));
+    layout->addWidget(wrappingLabel(u"警告（選ぶと、その項目に移ります）"_s, this));
     m_warnings = new QListWidget(this);
     m_warnings->setObjectName(u"Warnings"_s);
     m_warnings->setAccessibleName(u"警告"_s);
@@ -69,7 +69,7 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     connect(m_warnings, &QListWidget::itemClicked, this, &CheckPanel::Warnings_ItemActivated);
     m_tryButton = editorButton(u"文を試す(&Y)"_s, this, u"TryButton"_s);
     layout->addWidget(m_tryButton);
-    m_sentenceLabel = plainLabel(u"保存しなくても、いまの内容から文を引いてみられます。"_s, this);
+    m_sentenceLabel = wrappingLabel(u"保存しなくても、いまの内容から文を引いてみられます。"_s, this);
     m_sentenceLabel->setObjectName(u"SentenceLabel"_s);
     m_sentenceLabel->setAccessibleName(u"試した文"_s);
     m_sentenceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -132,9 +132,9 @@ void DataEditorWindow::buildWidgets()
     splitter->setStretchFactor(2, 2);
     setCentralWidget(central);
 
-    m_formatStatus = plainLabel(QString(), this);
+    m_formatStatus = wrappingLabel(QString(), this);
     m_formatStatus->setWordWrap(false);
-    m_limitStatus = plainLabel(QString(), this);
+    m_limitStatus = wrappingLabel(QString(), this);
     m_limitStatus->setWordWrap(false);
     m_limitStatus->setObjectName(u"LimitStatus"_s);
     statusBar()->addWidget(m_formatStatus);

@@ -16,7 +16,7 @@ EditNotice::EditNotice(QWidget *parent) : QFrame(parent)
     setObjectName(u"Notice"_s);
     setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(this);
-    m_label = plainLabel(QString(), this);
+    m_label = wrappingLabel(QString(), this);
     m_fix = editorButton(QString(), this, u"NoticeFix"_s);
     auto *close = editorButton(u"閉じる"_s, this, u"NoticeClose"_s);
     row->addWidget(m_label, 1);

@@ -1,15 +1,16 @@
 #include "EditorWidgets.h"
 
+#include "PlainText.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
 namespace porukano {
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
+QLabel *wrappingLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = plainLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }

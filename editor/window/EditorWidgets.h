@@ -16,7 +16,7 @@ namespace porukano {
 // keys that belong to one list.
 
 // A wrapping label that never reads its text as rich text.
-QLabel *plainLabel(const QString &text, QWidget *parent);
+QLabel *wrappingLabel(const QString &text, QWidget *parent);
 
 // A push button that is no default button and may shrink below the style's
 // wide default, so that rows of them fit a small screen.

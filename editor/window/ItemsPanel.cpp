@@ -55,7 +55,7 @@ ItemsPanel::ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidge
 void ItemsPanel::buildItems()
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    m_itemCount = plainLabel(QString(), this);
+    m_itemCount = wrappingLabel(QString(), this);
     m_itemCount->setObjectName(u"ItemCount"_s);
     layout->addWidget(m_itemCount);
     m_itemList = new QListView(this);
@@ -79,7 +79,7 @@ void ItemsPanel::buildItems()
     entryRow->addWidget(m_itemEntry, 1);
     entryRow->addWidget(addButton);
     layout->addLayout(entryRow);
-    m_entryCheck = plainLabel(entryHint(), this);
+    m_entryCheck = wrappingLabel(entryHint(), this);
     m_entryCheck->setObjectName(u"EntryCheck"_s);
     layout->addWidget(m_entryCheck);
     connect(m_itemEntry, &QLineEdit::textEdited, this, &ItemsPanel::ItemEntry_TextEdited);
@@ -112,7 +112,7 @@ void ItemsPanel::buildItems()
 void ItemsPanel::buildComments()
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    layout->addWidget(plainLabel(u"コメント（「;」で始まる行と空行。ゲームには出ません）"_s, this));
+    layout->addWidget(wrappingLabel(u"コメント（「;」で始まる行と空行。ゲームには出ません）"_s, this));
     m_commentList = new QListView(this);
     m_commentList->setObjectName(u"CommentList"_s);
     m_commentList->setAccessibleName(u"コメント"_s);

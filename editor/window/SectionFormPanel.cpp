@@ -29,9 +29,9 @@ SectionFormPanel::SectionFormPanel(const EditGate &edits, QWidget *parent) : QWi
     form->addRow(QString(), m_unusedCheck);
     form->addRow(
         QString(),
-        plainLabel(u"「使わない」にしたセクションはゲームで配られません（ファイルには [ENABLED] の行が入ります）。"
-                   u"配られるのは、「使わない」にしていないセクションのうち最初の 4 つです。"_s,
-                   this));
+        wrappingLabel(u"「使わない」にしたセクションはゲームで配られません（ファイルには [ENABLED] の行が入ります）。"
+                      u"配られるのは、「使わない」にしていないセクションのうち最初の 4 つです。"_s,
+                      this));
     connect(m_titleEdit, &QLineEdit::editingFinished, this, &SectionFormPanel::TitleEdit_EditingFinished);
     connect(m_suffixEdit, &QLineEdit::editingFinished, this, &SectionFormPanel::SuffixEdit_EditingFinished);
     connect(m_unusedCheck, &QCheckBox::clicked, this, &SectionFormPanel::UnusedCheck_Click);
