@@ -64,10 +64,24 @@ class Host:
             self.process.wait()
 
 
-def browser(driver_path, width, height, profile):
+def short_temporary_folder():
+    """A private folder with a short path for the browsers' profiles and temporary files.
+
+    Chromium puts its singleton socket under TMPDIR, and a Unix socket's path
+    may be at most 107 bytes: under a deep build folder the browser exits at
+    once, before the driver can talk to it.
+    """
+    return tempfile.mkdtemp(prefix="pk-", dir="/tmp")
+
+
+def browser(driver_path, width, height, profile, temporary, log_path):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+    # The browser's own sandbox stays on, except as root, where Chromium
+    # refuses to start with it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    for argument in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-dev-shm-usage",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-default-apps", "--disable-sync", "--metrics-recording-only",
                      "--no-default-browser-check", "--disable-features=Translate,MediaRouter,OptimizationHints",
@@ -80,8 +94,16 @@ def browser(driver_path, width, height, profile):
                      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
                      "--proxy-server=http://127.0.0.1:9", "--proxy-bypass-list=127.0.0.1"):
         options.add_argument(argument)
-    service = Service(executable_path=driver_path, service_args=["--allowed-ips=127.0.0.1"])
-    driver = webdriver.Chrome(service=service, options=options)
+    service = Service(executable_path=driver_path, service_args=["--allowed-ips=127.0.0.1", "--verbose"],
+                      log_path=log_path, env=dict(os.environ, TMPDIR=temporary))
+    try:
+        driver = webdriver.Chrome(service=service, options=options)
+    except Exception:
+        # Say why the browser did not start: the driver's log holds the
+        # browser's own last words.
+        with open(log_path, encoding="utf-8", errors="replace") as log:
+            sys.stderr.write("".join(log.readlines()[-40:]))
+        raise
     driver.set_window_size(width, height)
     # The window's outer size includes nothing in headless mode; make the
     # page's own viewport the phone's size.
@@ -121,7 +143,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     started = time.monotonic()
     host = Host(host_program)
-    profiles = tempfile.mkdtemp(prefix="porukano-browsers-")
+    profiles = short_temporary_folder()
     drivers = []
     try:
         url = host.ask("url")
@@ -131,7 +153,8 @@ def main():
         names = ["あおい", "ゆうと", "さくら"]
         words = ["真夜中に", "月の裏", "宇宙人"]
         for i, (width, height) in enumerate(sizes):
-            drivers.append(browser(driver_path, width, height, os.path.join(profiles, str(i))))
+            drivers.append(browser(driver_path, width, height, os.path.join(profiles, str(i)), profiles,
+                                   os.path.join(out, f"chromedriver-{i}.log")))
         for driver, name in zip(drivers, names):
             join(driver, url, name)
         drivers[0].save_screenshot(os.path.join(out, "guest-lobby-390x844.png"))
