@@ -12,9 +12,16 @@
 #include <QDateTime>
 #include <QMenu>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
+
+namespace {
+// Long enough to gather a room's stars into one rewrite of the history.
+constexpr int kStarsDelayMs = 1500;
+} // namespace
 
 HistoryFeature::HistoryFeature(QWidget &window, HistoryStore *store, PartyDialogs *dialogs, MessagePresenter &messages,
                                std::function<QString()> currentFile)
@@ -25,10 +32,14 @@ HistoryFeature::HistoryFeature(QWidget &window, HistoryStore *store, PartyDialog
 {
     if (store)
         m_model = std::make_unique<HistoryModel>(*store);
+    m_starsTimer.setSingleShot(true);
+    m_starsTimer.setInterval(kStarsDelayMs);
+    connect(&m_starsTimer, &QTimer::timeout, this, &HistoryFeature::writeStars);
 }
 
 HistoryFeature::~HistoryFeature()
 {
+    writeStars();
     delete m_historyWindow;
 }
 
@@ -63,6 +74,7 @@ void HistoryFeature::writeSettings(ValueStore &store) const
 
 void HistoryFeature::gameStarted()
 {
+    writeStars();
     // The recent-file items stay usable while the rows spin; the game was
     // dealt from the file current now.
     m_inGame = true;
@@ -74,6 +86,7 @@ void HistoryFeature::gameFinished(const QStringList &items)
     // An instant game ends inside the Start command, on the file just read.
     const QString dataFile = m_inGame ? m_gameFile : (m_currentFile ? m_currentFile() : QString());
     m_inGame = false;
+    writeStars();
     if (!m_model)
         return;
     HistoryEntry entry;
@@ -81,6 +94,26 @@ void HistoryFeature::gameFinished(const QStringList &items)
     entry.dataFile = dataFile;
     entry.items = items;
     m_model->addGame(entry);
+    m_lastTime = entry.time;
+    m_lastFile = entry.dataFile;
+}
+
+void HistoryFeature::starsGiven(int stars)
+{
+    if (!m_model || !m_lastTime.isValid())
+        return;
+    m_pendingStars = stars;
+    if (!m_starsTimer.isActive())
+        m_starsTimer.start();
+}
+
+void HistoryFeature::writeStars()
+{
+    m_starsTimer.stop();
+    if (m_pendingStars < 0 || !m_model)
+        return;
+    const int stars = std::exchange(m_pendingStars, -1);
+    m_model->setStarsOfGame(m_lastTime, m_lastFile, stars);
 }
 
 void HistoryFeature::showHistory()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,13 @@ public:
     void gameStarted();
     // Records the finished game with the items the rows show.
     void gameFinished(const QStringList &items);
+    // The guests have given the last finished game this many stars by now.
+    // Stars come in bursts, one a phone: they are written together a moment
+    // later, or at the next game or the end of the program, whichever is
+    // first.
+    void starsGiven(int stars);
+    // Writes the stars not yet written.
+    void writeStars();
 
     void showHistory();
     HistoryWindow *window() const;
@@ -66,6 +75,11 @@ private:
     QByteArray m_geometry;
     bool m_inGame = false;
     QString m_gameFile;
+    // The last recorded game, which the guests' stars belong to.
+    QDateTime m_lastTime;
+    QString m_lastFile;
+    int m_pendingStars = -1; // -1: nothing to write
+    QTimer m_starsTimer;
     QAction *m_menu6_1 = nullptr;
     QList<QAction *> m_keptActions;
 };

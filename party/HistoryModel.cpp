@@ -35,6 +35,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case FavouriteColumn:
             return entry.favourite ? u"★"_s : QString();
+        case StarsColumn:
+            return entry.stars > 0 ? QString::number(entry.stars) : QString();
         case TimeColumn:
             return entry.time.toLocalTime().toString(u"yyyy/MM/dd HH:mm:ss"_s);
         case SentenceColumn:
@@ -55,9 +57,11 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         if (index.column() == FavouriteColumn)
             return entry.favourite ? u"お気に入り"_s : QString();
+        if (index.column() == StarsColumn)
+            return entry.stars > 0 ? u"ゲストの星 %1"_s.arg(entry.stars) : QString();
         break;
     case Qt::TextAlignmentRole:
-        if (index.column() == FavouriteColumn)
+        if (index.column() == FavouriteColumn || index.column() == StarsColumn)
             return int(Qt::AlignCenter);
         break;
     }
@@ -71,6 +75,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     switch (section) {
     case FavouriteColumn:
         return u"★"_s;
+    case StarsColumn:
+        return u"ゲストの星"_s;
     case TimeColumn:
         return u"日時"_s;
     case SentenceColumn:
@@ -145,6 +151,27 @@ bool HistoryModel::setFavourite(const QList<int> &rows, bool favourite)
     return noteWrite(written);
 }
 
+bool HistoryModel::setStarsOfGame(const QDateTime &time, const QString &dataFile, int stars)
+{
+    // The newest games first: the one just finished is almost always last.
+    const QList<HistoryEntry> &entries = m_store.entries();
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        if (entries[i].time != time || entries[i].dataFile != dataFile)
+            continue;
+        const int before = rowCount();
+        const bool written = m_store.setStars(int(i), stars);
+        if (rowCount() != before) {
+            beginResetModel();
+            endResetModel();
+        } else {
+            const int row = before - 1 - int(i);
+            emit dataChanged(index(row, StarsColumn), index(row, StarsColumn));
+        }
+        return noteWrite(written);
+    }
+    return true;
+}
+
 bool HistoryModel::removeGames(const QList<int> &rows, RemovedGames *removed)
 {
     QList<int> indexes = storeIndexes(rows);
@@ -191,6 +218,16 @@ QString HistoryModel::sentence(int row) const
     if (row < 0 || row >= entries.size())
         return {};
     return sentenceText(entries[entries.size() - 1 - row].items);
+}
+
+QString HistoryModel::copiedText(int row) const
+{
+    const QList<HistoryEntry> &entries = m_store.entries();
+    if (row < 0 || row >= entries.size())
+        return {};
+    const HistoryEntry &entry = entries[entries.size() - 1 - row];
+    const QString text = sentenceText(entry.items);
+    return entry.stars > 0 ? u"%1（ゲストの星 %2）"_s.arg(text).arg(entry.stars) : text;
 }
 
 QString HistoryModel::tableText() const

@@ -17,8 +17,8 @@ struct RemovedGames
     bool isEmpty() const { return entries.isEmpty(); }
 };
 
-// The history as a table, newest game first: the favourite mark, the date
-// and time, the sentence and the data file. Every change goes through the
+// The history as a table, newest game first: the favourite mark, the
+// guests' stars, the date and time, the sentence and the data file. Every change goes through the
 // model, so that an open history window follows it. Nothing is read from
 // the disk until a view asks.
 class HistoryModel final : public QAbstractTableModel
@@ -26,7 +26,7 @@ class HistoryModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { FavouriteColumn, TimeColumn, SentenceColumn, FileColumn, ColumnCount };
+    enum Column { FavouriteColumn, StarsColumn, TimeColumn, SentenceColumn, FileColumn, ColumnCount };
 
     explicit HistoryModel(HistoryStore &store, QObject *parent = nullptr);
 
@@ -37,6 +37,9 @@ public:
 
     void addGame(const HistoryEntry &entry);
     bool setFavourite(const QList<int> &rows, bool favourite);
+    // The guests' stars of the game recorded at `time` from `dataFile`; a
+    // game no longer in the history is left alone.
+    bool setStarsOfGame(const QDateTime &time, const QString &dataFile, int stars);
     // removed, when given, receives the games as they were.
     bool removeGames(const QList<int> &rows, RemovedGames *removed = nullptr);
     bool restoreGames(const RemovedGames &removed);
@@ -44,6 +47,9 @@ public:
 
     bool isFavourite(int row) const;
     QString sentence(int row) const;
+    // The sentence as copied for a chat or a note: with its stars, if the
+    // guests gave it any.
+    QString copiedText(int row) const;
     // The rows as the table for other programs, newest first.
     QString tableText() const;
 

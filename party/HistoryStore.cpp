@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -37,6 +38,8 @@ namespace {
 
 constexpr int kFieldCount = 8;
 constexpr int kItemCount = 4;
+// The tab that ends the fourth item: the check's, or the stars' field's.
+constexpr int kItemsEndTab = 7;
 constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QByteArray escapeField(const QString &text)
@@ -109,14 +112,33 @@ QByteArray checkOf(QByteArrayView bytes)
 // How long a write waits for another copy of the game to finish its own.
 constexpr int kLockWaitMs = 2000;
 
-// Which game a line records: its time and content, whatever its mark says.
+// Which game a line records: its time and content, whatever its mark and
+// its stars say.
 size_t identityOf(QByteArrayView line)
 {
-    const qsizetype firstTab = line.indexOf('\t');
-    const qsizetype lastTab = line.lastIndexOf('\t');
-    if (firstTab < 0 || lastTab <= firstTab + 2)
-        return qHash(line, 0);
-    return qHashMulti(0, line.first(firstTab), line.sliced(firstTab + 2, lastTab - firstTab - 2));
+    std::array<qsizetype, kItemsEndTab> tabs{};
+    qsizetype at = -1;
+    for (qsizetype &tab : tabs) {
+        at = line.indexOf('\t', at + 1);
+        if (at < 0)
+            return qHash(line, 0);
+        tab = at;
+    }
+    return qHashMulti(0, line.first(tabs[0]), line.sliced(tabs[1] + 1, tabs[kItemsEndTab - 1] - tabs[1] - 1));
+}
+
+// The stars' field: plain decimal digits up to MaxStars, else none.
+int starsOf(QByteArrayView field)
+{
+    if (field.isEmpty() || field.size() > 6)
+        return 0;
+    int stars = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return 0;
+        stars = stars * 10 + (c - '0');
+    }
+    return std::min(stars, HistoryLine::MaxStars);
 }
 
 // The mark field, read without decoding the line.
@@ -186,6 +208,8 @@ QByteArray HistoryLine::encode(const HistoryEntry &entry)
         line += '\t';
         line += escapeField(entry.items.value(i));
     }
+    if (const int stars = std::clamp(entry.stars, 0, MaxStars); stars > 0)
+        line += '\t' + QByteArray::number(stars);
     line += '\t' + checkOf(line);
     return line;
 }
@@ -201,7 +225,7 @@ std::optional<HistoryEntry> HistoryLine::decode(QByteArrayView line)
         return std::nullopt;
 
     const QList<QByteArray> fields = line.first(lastTab).toByteArray().split('\t');
-    if (fields.size() != kFieldCount - 1)
+    if (fields.size() != kFieldCount - 1 && fields.size() != kFieldCount)
         return std::nullopt;
 
     HistoryEntry entry;
@@ -221,6 +245,8 @@ std::optional<HistoryEntry> HistoryLine::decode(QByteArrayView line)
             return std::nullopt;
         entry.items.append(*item);
     }
+    if (fields.size() == kFieldCount)
+        entry.stars = starsOf(fields[kFieldCount - 1]);
     return entry;
 }
 
@@ -564,6 +590,17 @@ bool HistoryStore::setFavourite(const QList<int> &indexes, bool favourite)
     return !changed || rewrite();
 }
 
+bool HistoryStore::setStars(int index, int stars)
+{
+    QList<HistoryEntry> &all = list();
+    stars = std::clamp(stars, 0, HistoryLine::MaxStars);
+    if (index < 0 || index >= all.size() || all[index].stars == stars)
+        return true;
+    all[index].stars = stars;
+    m_lines[index] = HistoryLine::encode(all[index]);
+    return rewrite();
+}
+
 bool HistoryStore::remove(const QList<int> &indexes)
 {
     QList<HistoryEntry> &all = list();
@@ -660,13 +697,14 @@ bool HistoryStore::rewrite()
 
 QString historyTableText(const QList<HistoryEntry> &entries)
 {
-    QString text = u"日時\tお気に入り\tデータファイル\t1段目\t2段目\t3段目\t4段目\n"_s;
+    QString text = u"日時\tお気に入り\tデータファイル\t1段目\t2段目\t3段目\t4段目\tゲストの星\n"_s;
     for (const HistoryEntry &entry : entries) {
         QStringList row;
         row << entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s) << (entry.favourite ? u"★"_s : QString())
             << tableCell(entry.dataFile);
         for (int i = 0; i < kItemCount; ++i)
             row << tableCell(entry.items.value(i));
+        row << QString::number(entry.stars);
         text += row.join(u'\t') + u'\n';
     }
     return text;

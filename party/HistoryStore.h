@@ -24,24 +24,32 @@ struct HistoryEntry
     QString dataFile;
     QStringList items;
     bool favourite = false;
+    // Stars the guests gave the sentence from their phones.
+    int stars = 0;
 
     friend bool operator==(const HistoryEntry &, const HistoryEntry &) = default;
 };
 
 // The line format of the history file, one entry a line. A line is UTF-8 text
-// ended by LF, with eight fields separated by TAB:
+// ended by LF, with eight or nine fields separated by TAB:
 //
 //   1  date and time, ISO 8601 with the offset from UTC
 //   2  "*" for a favourite, "-" otherwise
 //   3  the data file's path
 //   4-7  the four items, top row first
-//   8  a check: CRC-16 (ISO 3309) of the line's UTF-8 bytes before the last
-//      TAB, four upper-case hexadecimal digits
+//   8  only for a game the guests starred: their stars, a decimal count
+//      from 1 to MaxStars, so that every other line stays as older
+//      versions wrote it. A count that does not read (a sign, a letter,
+//      too many digits) is taken as no stars and the entry is kept.
+//   last  a check: CRC-16 (ISO 3309) of the line's UTF-8 bytes before the
+//      last TAB, four upper-case hexadecimal digits
 //
 // Inside a field, backslash, TAB, LF and CR are written as \\, \t, \n and \r.
 // Lines starting with "#" are comments. A line that does not read back whole
 // (a torn write, a bad check, an edit by hand) is passed over.
 namespace HistoryLine {
+// More than every guest of many parties could give one sentence.
+constexpr int MaxStars = 999999;
 QString header();
 QByteArray encode(const HistoryEntry &entry);
 // The entry a line holds (without its LF), or nothing for a comment or a
@@ -94,6 +102,8 @@ public:
     bool append(const HistoryEntry &entry);
     // Indexes into entries(); out-of-range ones are ignored.
     bool setFavourite(const QList<int> &indexes, bool favourite);
+    // The guests' stars of one entry, bounded to 0..HistoryLine::MaxStars.
+    bool setStars(int index, int stars);
     bool remove(const QList<int> &indexes);
     // Puts entries back where they were: indexes are the places they had in
     // entries() before their removal, ascending, one for each entry.
@@ -183,8 +193,9 @@ private:
 };
 
 // The history as a table for other programs: UTF-8, one header line, then
-// one row an entry, TAB between the columns. Tabs and line breaks inside a
-// value become spaces, as the format has no quoting.
+// one row an entry, TAB between the columns, the guests' stars last. Tabs
+// and line breaks inside a value become spaces, as the format has no
+// quoting.
 QString historyTableText(const QList<HistoryEntry> &entries);
 
 } // namespace porukano

@@ -47,6 +47,7 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::FavouriteColumn, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::StarsColumn, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::TimeColumn, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::SentenceColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::FileColumn, QHeaderView::Interactive);
@@ -143,7 +144,7 @@ void HistoryWindow::copySelected()
 {
     QStringList lines;
     for (const int row : selectedRows())
-        lines << m_model.sentence(row);
+        lines << m_model.copiedText(row);
     if (!lines.isEmpty())
         QApplication::clipboard()->setText(lines.join(u'\n'));
 }

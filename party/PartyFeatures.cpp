@@ -35,6 +35,8 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGa
     , m_screenReader(std::make_unique<ScreenReaderFeature>(window, rows, m_shown, *m_presentation))
     , m_guests(std::make_unique<GuestsFeature>(window, rows, game, m_shown, context.guestAddresses))
 {
+    // The phones' stars for a finished sentence go into its history entry.
+    connect(m_guests.get(), &GuestsFeature::starred, m_history.get(), &HistoryFeature::starsGiven);
 }
 
 PartyFeatures::~PartyFeatures() = default;

@@ -72,13 +72,20 @@ private slots:
         HistoryEntry utc = game(4);
         utc.time = QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC);
         QTest::newRow("UTC time") << utc;
+        HistoryEntry starred = game(5);
+        starred.stars = 3;
+        QTest::newRow("starred") << starred;
+        HistoryEntry most = awkward;
+        most.favourite = true;
+        most.stars = HistoryLine::MaxStars;
+        QTest::newRow("most stars, favourite, awkward") << most;
     }
     void lineRoundTrip()
     {
         QFETCH(HistoryEntry, entry);
         const QByteArray line = HistoryLine::encode(entry);
         QVERIFY(!line.contains('\n'));
-        QCOMPARE(line.count('\t'), 7);
+        QCOMPARE(line.count('\t'), entry.stars > 0 ? 8 : 7);
         const std::optional<HistoryEntry> back = HistoryLine::decode(line);
         QVERIFY(back.has_value());
         QCOMPARE(back->time, entry.time);
@@ -86,6 +93,7 @@ private slots:
         QCOMPARE(back->dataFile, entry.dataFile);
         QCOMPARE(back->items, entry.items);
         QCOMPARE(back->favourite, entry.favourite);
+        QCOMPARE(back->stars, entry.stars);
     }
 
     void lineFormatIsTheDocumentedOne()
@@ -483,16 +491,153 @@ private slots:
 #endif
     }
 
+    void starFieldReadsOrCountsAsNone_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("stars");
+        QTest::newRow("one") << QByteArray("1") << 1;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("the most") << QByteArray("999999") << HistoryLine::MaxStars;
+        QTest::newRow("seven digits") << QByteArray("1000000") << 0;
+        QTest::newRow("past int") << QByteArray("99999999999999999999") << 0;
+        QTest::newRow("a megabyte of digits") << QByteArray(1 << 20, '9') << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("minus") << QByteArray("-3") << 0;
+        QTest::newRow("plus") << QByteArray("+3") << 0;
+        QTest::newRow("space after") << QByteArray("3 ") << 0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << 0;
+        QTest::newRow("fullwidth digit") << QByteArray("\xef\xbc\x93") << 0;
+        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << 0;
+        QTest::newRow("escaped tab") << QByteArray("1\\t2") << 0;
+    }
+    void starFieldReadsOrCountsAsNone()
+    {
+        // Well-checked lines, as a hand edit that fixed the check makes:
+        // the entry is always kept, with the count it holds or none.
+        QFETCH(QByteArray, field);
+        QFETCH(int, stars);
+        const QByteArray body = "2026-12-20T21:00:00+09:00\t*\tf\ta\tb\tc\td\t" + field;
+        const QByteArray line =
+            body + '\t' + QByteArray::number(qChecksum(body, Qt::ChecksumIso3309), 16).toUpper().rightJustified(4, '0');
+        const std::optional<HistoryEntry> entry = HistoryLine::decode(line);
+        QVERIFY(entry.has_value());
+        QCOMPARE(entry->stars, stars);
+        QVERIFY(entry->favourite);
+        QCOMPARE(entry->items, QStringList({u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+
+        // In a file, between two other games, nothing is passed over.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        appendBytes(path, HistoryLine::encode(game(1)) + '\n' + line + '\n' + HistoryLine::encode(game(2)) + '\n');
+        HistoryStore store(path);
+        QCOMPARE(store.entries().size(), 3);
+        QCOMPARE(store.skippedLines(), 0);
+        QCOMPARE(store.entries()[1].stars, stars);
+    }
+
+    void olderFilesReadAndKeepTheirBytes()
+    {
+        // Lines as the versions before the guests' stars wrote them.
+        const QByteArray old[] = {
+            "2026-12-20T21:00:01+09:00\t-\t/home/\xe3\x83\xa6\xe3\x83\xbc\xe3\x82\xb6\xe3\x83\xbc/party 1.DAT\t"
+            "\xe6\x9c\x9d"
+            "1\xe3\x81\xab\t\xe9\xa7\x85\xe3\x81\xa7\t\xe7\x8c\xab\xe3\x81\x8c\t\xe5\xaf\x9d\xe3\x81\x9f\tF721",
+            "2026-12-20T21:00:02+09:00\t*\t/home/\xe3\x83\xa6\xe3\x83\xbc\xe3\x82\xb6\xe3\x83\xbc/party 2.DAT\t"
+            "\xe6\x9c\x9d"
+            "2\xe3\x81\xab\t\xe9\xa7\x85\xe3\x81\xa7\t\xe7\x8c\xab\xe3\x81\x8c\t\xe5\xaf\x9d\xe3\x81\x9f\t121B",
+            "2026-12-20T21:00:03+09:00\t-\t/home/\xe3\x83\xa6\xe3\x83\xbc\xe3\x82\xb6\xe3\x83\xbc/party 3.DAT\t"
+            "\xe6\x9c\x9d"
+            "3\xe3\x81\xab\t\xe9\xa7\x85\xe3\x81\xa7\t\xe7\x8c\xab\xe3\x81\x8c\t\xe5\xaf\x9d\xe3\x81\x9f\tC2C4",
+        };
+        // An unstarred game is written exactly as before.
+        QCOMPARE(HistoryLine::encode(game(1)), old[0]);
+        QCOMPARE(HistoryLine::encode(game(2, true)), old[1]);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        const QByteArray header = HistoryLine::header().toUtf8() + '\n';
+        appendBytes(path, header + old[0] + '\n' + old[1] + '\n' + old[2] + '\n');
+        HistoryStore store(path);
+        const QList<HistoryEntry> expected{game(1), game(2, true), game(3)};
+        QCOMPARE(store.entries(), expected);
+
+        // Starring one game changes its line alone.
+        QVERIFY(store.setStars(1, 4));
+        const QByteArray starred = readAll(path);
+        QCOMPARE(starred, header + old[0] + '\n' + HistoryLine::encode(store.entries()[1]) + '\n' + old[2] + '\n');
+        QCOMPARE(HistoryStore(path).entries()[1].stars, 4);
+        QVERIFY(HistoryStore(path).entries()[1].favourite);
+        // Taking the stars back gives the old line again.
+        QVERIFY(store.setStars(1, 0));
+        QCOMPARE(readAll(path), header + old[0] + '\n' + old[1] + '\n' + old[2] + '\n');
+    }
+
+    void starsAreBoundedAndKept_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("some") << 5 << 5;
+        QTest::newRow("negative") << -5 << 0;
+        QTest::newRow("huge") << 1000000000 << HistoryLine::MaxStars;
+    }
+    void starsAreBoundedAndKept()
+    {
+        QFETCH(int, given);
+        QFETCH(int, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore store(path);
+        for (int n = 0; n < 3; ++n)
+            QVERIFY(store.append(game(n)));
+        QVERIFY(store.setStars(2, given));
+        QVERIFY(store.setStars(7, 1)); // out of range: nothing changes
+        QVERIFY(store.setStars(-1, 1));
+        HistoryStore reread(path);
+        QCOMPARE(reread.entries().size(), 3);
+        QCOMPARE(reread.entries()[2].stars, kept);
+        QCOMPARE(reread.entries()[0].stars, 0);
+        QCOMPARE(reread.entries()[1].stars, 0);
+    }
+
+    void starredGameIsNoNewGameToAnotherCopy()
+    {
+        // A copy that saw a game before its stars came takes the starred
+        // line for the same game, not for one more.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore first(path);
+        for (int n = 0; n < 3; ++n)
+            QVERIFY(first.append(game(n)));
+        HistoryStore second(path);
+        QCOMPARE(second.entries().size(), 3);
+        QVERIFY(first.setStars(1, 6));
+        QVERIFY(first.setFavourite({0}, true));
+        QVERIFY(second.append(game(3)));
+        QVERIFY(second.setFavourite({3}, true));
+        QCOMPARE(second.entries().size(), 4);
+        QCOMPARE(HistoryStore(path).entries().size(), 4);
+        // And the other way round: the first copy takes in the second's game.
+        QVERIFY(first.setStars(1, 7));
+        QCOMPARE(first.entries().size(), 4);
+        HistoryStore reread(path);
+        QCOMPARE(reread.entries().size(), 4);
+        QCOMPARE(reread.entries()[1].stars, 7);
+        QCOMPARE(reread.entries()[3], game(3, true));
+    }
+
     void tableForOtherPrograms()
     {
         HistoryEntry entry = game(7, true);
         entry.items[1] = u"駅\tで"_s;
+        entry.stars = 12;
         const QString text = historyTableText({entry, game(8)});
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], u"日時\tお気に入り\tデータファイル\t1段目\t2段目\t3段目\t4段目"_s);
-        QCOMPARE(lines[1], u"2026-12-20 21:00:07\t★\t/home/ユーザー/party 7.DAT\t朝7に\t駅 で\t猫が\t寝た"_s);
-        QCOMPARE(lines[2].count(u'\t'), 6);
+        QCOMPARE(lines[0], u"日時\tお気に入り\tデータファイル\t1段目\t2段目\t3段目\t4段目\tゲストの星"_s);
+        QCOMPARE(lines[1], u"2026-12-20 21:00:07\t★\t/home/ユーザー/party 7.DAT\t朝7に\t駅 で\t猫が\t寝た\t12"_s);
+        QCOMPARE(lines[2].count(u'\t'), 7);
+        QVERIFY(lines[2].endsWith(u"\t寝た\t0"_s));
         QCOMPARE(lines[3], QString());
     }
 };

@@ -1,11 +1,18 @@
 #include "GuestServer.h"
 #include "GuestsFeature.h"
+#include "HistoryFeature.h"
+#include "HistoryModel.h"
+#include "HistoryStore.h"
+#include "HistoryWindow.h"
 #include "InvitationWindow.h"
 #include "MainWindowHarness.h"
+#include "PartyDialogs.h"
 #include "PartyFeatures.h"
 #include "ReelGame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebSocket>
@@ -68,14 +77,33 @@ private:
     QWebSocket m_socket;
 };
 
+// Answers the history window's and the invitation's questions.
+class ScriptedDialogs final : public PartyDialogs
+{
+public:
+    QString saveFileName(QWidget *, const QString &title, const QString &filter, const QString &suggested) override
+    {
+        asked << title + u'|' + filter + u'|' + suggested;
+        return saveAnswer;
+    }
+    bool confirm(QWidget *, const QString &) override { return true; }
+    QString saveAnswer;
+    QStringList asked;
+};
+
 struct Fixture
 {
+    QTemporaryDir folder;
+    HistoryStore history{folder.filePath(u"history.txt"_s)};
+    ScriptedDialogs dialogs;
     Harness h;
     MainWindow *window = nullptr;
 
     Fixture()
     {
         h.party.guestAddresses = [] { return QStringList{u"127.0.0.1"_s}; };
+        h.party.history = &history;
+        h.party.dialogs = &dialogs;
         window = &h.open();
     }
     GuestsFeature &guests() { return window->party().guests(); }
@@ -98,6 +126,7 @@ private slots:
     void guestsWordsDealt();
     void phoneStopLandsBeforeTheNextTick();
     void closingEndsTheInvitation();
+    void phonesStarsGoIntoTheHistory();
 };
 
 void tst_Invitation::menuItem()
@@ -260,6 +289,77 @@ void tst_Invitation::closingEndsTheInvitation()
     f.inviteItem()->trigger();
     QVERIFY(f.guests().isInviting());
     QVERIFY(f.guests().joinUrl().path() != join.path());
+}
+
+void tst_Invitation::phonesStarsGoIntoTheHistory()
+{
+    Fixture f;
+    f.h.store.values.insert(u"StopMode"_s, u" 0"_s); // instant: one deal a start
+    f.window = &f.h.open();
+    f.h.chooser.answers = {f.h.writeFile(u"four.DAT"_s, fourSections())};
+    f.inviteItem()->trigger();
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (const QString &name : {u"はな"_s, u"そら"_s, u"うみ"_s}) {
+        phones.push_back(std::make_unique<Phone>(f.guests().joinUrl()));
+        QVERIFY(phones.back()->connected());
+        phones.back()->say({{"type"_L1, u"hello"_s}, {"name"_L1, name}});
+        QVERIFY(phones.back()->waitFor(u"welcome"_s));
+    }
+    auto *play = f.window->findChild<QAction *>(u"Menu1_2"_s);
+    play->trigger();
+    for (auto &phone : phones)
+        QVERIFY(phone->waitFor(u"finished"_s));
+    const qint64 game = phones[0]->of(u"finished"_s).last().value("game"_L1).toInteger();
+
+    // Two phones star the sentence, one of them twice; a star for another
+    // game counts for nothing.
+    phones[0]->say({{"type"_L1, u"star"_s}, {"game"_L1, game}});
+    phones[0]->say({{"type"_L1, u"star"_s}, {"game"_L1, game}});
+    phones[1]->say({{"type"_L1, u"star"_s}, {"game"_L1, game + 1}});
+    phones[2]->say({{"type"_L1, u"star"_s}, {"game"_L1, game}});
+    QVERIFY(phones[0]->waitFor(u"starred"_s));
+    QVERIFY(phones[2]->waitFor(u"starred"_s));
+    QTRY_COMPARE(f.guests().starsOfLastGame(), 2);
+    // Written a moment later, all at once.
+    QTRY_COMPARE(HistoryStore(f.history.path()).entries().constLast().stars, 2);
+
+    f.window->party().history().showHistory();
+    HistoryWindow *window = f.window->party().history().window();
+    QVERIFY(window);
+    QTableView *table = window->table();
+    const QModelIndex stars = table->model()->index(0, HistoryModel::StarsColumn);
+    QCOMPARE(stars.data().toString(), u"2"_s);
+    QCOMPARE(stars.data(Qt::AccessibleTextRole).toString(), u"ゲストの星 2"_s);
+    QCOMPARE(table->model()->headerData(HistoryModel::StarsColumn, Qt::Horizontal).toString(), u"ゲストの星"_s);
+    table->selectRow(0);
+    window->copySelected();
+    const QString sentence = table->model()->index(0, HistoryModel::SentenceColumn).data().toString();
+    QCOMPARE(QApplication::clipboard()->text(), sentence + u"（ゲストの星 2）"_s);
+    f.dialogs.saveAnswer = f.h.temp.filePath(u"list.txt"_s);
+    window->saveList();
+    QFile saved(f.dialogs.saveAnswer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(saved.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].endsWith(u"\tゲストの星"_s));
+    QVERIFY(rows[1].endsWith(u"\t2"_s));
+
+    // The next game starts with no stars, and stars for the last one no
+    // longer count; the last one keeps its two.
+    play->trigger();
+    QVERIFY(phones[1]->waitFor(u"finished"_s, 2));
+    phones[1]->say({{"type"_L1, u"star"_s}, {"game"_L1, game}});
+    const qint64 next = phones[1]->of(u"finished"_s).last().value("game"_L1).toInteger();
+    phones[1]->say({{"type"_L1, u"star"_s}, {"game"_L1, next}});
+    QVERIFY(phones[1]->waitFor(u"starred"_s));
+    QTRY_COMPARE(f.guests().starsOfLastGame(), 1);
+    f.window->party().history().writeStars();
+    const QList<HistoryEntry> entries = HistoryStore(f.history.path()).entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].stars, 2);
+    QCOMPARE(entries[1].stars, 1);
+    QCOMPARE(table->model()->index(0, HistoryModel::StarsColumn).data().toString(), u"1"_s);
+    QCOMPARE(table->model()->index(1, HistoryModel::StarsColumn).data().toString(), u"2"_s);
 }
 
 QTEST_MAIN(tst_Invitation)
