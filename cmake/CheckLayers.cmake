@@ -24,7 +24,7 @@ set(porukano_layers
     "porukano_guests_room       porukano_editor_document porukano_uikit QT Core"
     "porukano_guests_server     porukano_guests_room QT Network HttpServer WebSockets"
     "porukano_party             porukano_engine porukano_state porukano_uikit porukano_sound_interface
-                                porukano_guests_room porukano_guests_server QT Widgets"
+                                porukano_guests_room porukano_guests_server porukano_editor_document QT Widgets"
     "porukano_game              porukano_engine porukano_state porukano_uikit porukano_party
                                 porukano_editor_window porukano_help_launcher QT Widgets"
     "porukano_app               porukano_game porukano_party porukano_state porukano_engine QT Widgets"

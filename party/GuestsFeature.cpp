@@ -11,8 +11,12 @@
 
 #ifdef PORUKANO_HAS_GUESTS
 #include "GuestServer.h"
+#include "GuestWordsFile.h"
 #include "InvitationWindow.h"
 #include "LocalAddresses.h"
+#include "MessagePresenter.h"
+#include "PartyDialogs.h"
+#include "SectionTables.h"
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,12 +41,16 @@ void GuestsFeature::placeInTools(QMenu &tools)
 #ifdef PORUKANO_HAS_GUESTS
 
 GuestsFeature::GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGame &game, const ShownGame &shown,
-                             std::function<QStringList()> addresses)
+                             std::function<QStringList()> addresses, PartyDialogs *dialogs, MessagePresenter &messages,
+                             std::function<QString()> currentFile)
     : m_window(window)
     , m_rows(rows)
     , m_game(game)
     , m_shown(shown)
     , m_addresses(std::move(addresses))
+    , m_dialogs(dialogs)
+    , m_messages(messages)
+    , m_currentFile(std::move(currentFile))
 {
 }
 
@@ -90,6 +98,8 @@ void GuestsFeature::showInvitation()
         m_invitation = new InvitationWindow(*m_server, addresses, &m_window);
         m_invitation->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_invitation, &InvitationWindow::invitationChanged, this, &GuestsFeature::invitationChanged);
+        connect(m_invitation, &InvitationWindow::saveWordsRequested, this,
+                &GuestsFeature::Invitation_SaveWordsRequested);
         rowTitleShown();
     }
     if (!m_server->isOpen())
@@ -202,15 +212,60 @@ void GuestsFeature::Server_PhoneStarred(qint64 game)
     emit starred(m_stars);
 }
 
+void GuestsFeature::Invitation_SaveWordsRequested()
+{
+    saveWords();
+}
+
+void GuestsFeature::saveWords()
+{
+    if (!m_dialogs || !m_server || !m_invitation)
+        return;
+    const QString path = m_dialogs->saveFileName(m_invitation, u"ゲストの言葉を保存"_s,
+                                                 u"データファイル (*.DAT *.dat *.txt)"_s, u"guests.DAT"_s);
+    if (path.isEmpty())
+        return;
+    static const std::array<QString, 4> kDefaultTitles{u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
+    QList<RowOfWords> rows;
+    for (int row = 0; row < 4; ++row) {
+        RowOfWords words;
+        words.title = m_shown.title(row).isEmpty() ? kDefaultTitles[row] : m_shown.title(row);
+        // The suffix the row's words were dealt with, so that the file
+        // plays as the party did.
+        if (const int section = m_game.boundSection(row); section > 0)
+            words.suffix = m_game.tables().itemSuffix(section);
+        for (const guests::RowWord &word : m_server->room().wordsOfRow(row))
+            words.words.append(word.text);
+        rows.append(std::move(words));
+    }
+    const GuestWordsSaved saved = saveGuestWords(path, m_currentFile ? m_currentFile() : QString(), rows);
+    if (!saved.ok) {
+        Message message;
+        message.text = u"ゲストの言葉を保存できませんでした。"_s;
+        message.detail = saved.reason;
+        message.icon = QMessageBox::Warning;
+        m_messages.present(m_invitation, message);
+        return;
+    }
+    QString note = u"ゲストの言葉 %1 個を保存しました: %2"_s.arg(saved.wordsWritten).arg(path);
+    if (saved.wordsLeftOut > 0)
+        note += u"（データファイルの項目にできない %1 個は入れていません）"_s.arg(saved.wordsLeftOut);
+    m_invitation->showNote(note);
+}
+
 #else // without Qt HttpServer and Qt WebSockets
 
 GuestsFeature::GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGame &game, const ShownGame &shown,
-                             std::function<QStringList()> addresses)
+                             std::function<QStringList()> addresses, PartyDialogs *dialogs, MessagePresenter &messages,
+                             std::function<QString()> currentFile)
     : m_window(window)
     , m_rows(rows)
     , m_game(game)
     , m_shown(shown)
     , m_addresses(std::move(addresses))
+    , m_dialogs(dialogs)
+    , m_messages(messages)
+    , m_currentFile(std::move(currentFile))
 {
 }
 
@@ -278,6 +333,12 @@ void GuestsFeature::Server_PhoneStopped(int)
 {
 }
 void GuestsFeature::Server_PhoneStarred(qint64)
+{
+}
+void GuestsFeature::Invitation_SaveWordsRequested()
+{
+}
+void GuestsFeature::saveWords()
 {
 }
 

@@ -18,6 +18,8 @@ class QMenu;
 namespace porukano {
 
 class InvitationWindow;
+class MessagePresenter;
+class PartyDialogs;
 class ReelGame;
 class ShownGame;
 namespace guests {
@@ -35,8 +37,11 @@ class GuestsFeature final : public QObject
     Q_OBJECT
 
 public:
+    // currentFile names the data file the game plays, which the guests'
+    // words are never saved over.
     GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGame &game, const ShownGame &shown,
-                  std::function<QStringList()> addresses);
+                  std::function<QStringList()> addresses, PartyDialogs *dialogs, MessagePresenter &messages,
+                  std::function<QString()> currentFile);
     ~GuestsFeature() override;
 
     // The invitation item into the Tools menu.
@@ -57,6 +62,9 @@ public:
     QImage qrImage() const;
     InvitationWindow *invitationWindow() const;
     guests::GuestServer *server() const;
+    // Asks where, then writes the guests' words as a new data file, one
+    // section a row, titled and suffixed as the rows are now.
+    void saveWords();
     // Stars the phones gave the last finished sentence.
     int starsOfLastGame() const { return m_stars; }
 
@@ -73,12 +81,16 @@ private:
     void Menu4_Invite_Click();
     void Server_PhoneStopped(int row);
     void Server_PhoneStarred(qint64 game);
+    void Invitation_SaveWordsRequested();
 
     QMainWindow &m_window;
     RowWidgets m_rows;
     ReelGame &m_game;
     const ShownGame &m_shown;
     std::function<QStringList()> m_addresses;
+    PartyDialogs *m_dialogs;
+    MessagePresenter &m_messages;
+    std::function<QString()> m_currentFile;
     QPointer<guests::GuestServer> m_server; // a child, made at the first invitation
     QPointer<InvitationWindow> m_invitation;
     QAction *m_inviteItem = nullptr;

@@ -68,6 +68,8 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
     m_remove->setObjectName(u"RemoveGuest"_s);
     m_clear = new QPushButton(u"ことばを全部消す(&W)"_s, this);
     m_clear->setObjectName(u"ClearWords"_s);
+    m_saveWords = new QPushButton(u"ゲストの言葉を保存(&S)..."_s, this);
+    m_saveWords->setObjectName(u"SaveWords"_s);
     m_close = new QPushButton(u"招待を閉じる(&C)"_s, this);
     m_close->setObjectName(u"CloseInvitation"_s);
 
@@ -108,6 +110,7 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
     guestButtons->addWidget(m_remove);
     guestButtons->addWidget(m_clear);
     right->addLayout(guestButtons);
+    right->addWidget(m_saveWords, 0, Qt::AlignLeft);
     right->addWidget(deal);
     right->addWidget(stops);
     right->addWidget(m_close);
@@ -122,6 +125,7 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
     connect(m_close, &QPushButton::clicked, this, &InvitationWindow::CloseInvitation_Clicked);
     connect(m_remove, &QPushButton::clicked, this, &InvitationWindow::RemoveGuest_Clicked);
     connect(m_clear, &QPushButton::clicked, this, &InvitationWindow::ClearWords_Clicked);
+    connect(m_saveWords, &QPushButton::clicked, this, &InvitationWindow::SaveWords_Clicked);
     connect(&m_server, &guests::GuestServer::guestsChanged, this, &InvitationWindow::Server_GuestsChanged);
     showGuests();
 }
@@ -201,6 +205,7 @@ void InvitationWindow::showGuests()
     m_wordCount->setText(u"%1 人、ことば %2 個"_s.arg(list.size()).arg(m_server.room().wordCount()));
     m_remove->setEnabled(!list.isEmpty());
     m_clear->setEnabled(m_server.room().wordCount() > 0);
+    m_saveWords->setEnabled(m_server.room().wordCount() > 0);
     showStopHolders();
 }
 
@@ -256,6 +261,16 @@ void InvitationWindow::RemoveGuest_Clicked()
 void InvitationWindow::ClearWords_Clicked()
 {
     m_server.room().clearWords();
+}
+
+void InvitationWindow::SaveWords_Clicked()
+{
+    emit saveWordsRequested();
+}
+
+void InvitationWindow::showNote(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void InvitationWindow::StopHolder_Activated(int row, int index)

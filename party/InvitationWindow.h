@@ -41,10 +41,14 @@ public:
     void setRowTitles(const std::array<QString, 4> &titles);
     // The QR code as shown, for the presentation view's corner.
     QImage qrImage() const { return m_qrImage; }
+    // A line under the address: what became of the last command.
+    void showNote(const QString &text);
 
 signals:
     // The invitation opened, closed or moved to another address.
     void invitationChanged();
+    // The host asked to save the guests' words as a data file.
+    void saveWordsRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,6 +65,7 @@ private:
     void CloseInvitation_Clicked();
     void RemoveGuest_Clicked();
     void ClearWords_Clicked();
+    void SaveWords_Clicked();
     void StopHolder_Activated(int row, int index);
     void Server_GuestsChanged();
 
@@ -75,6 +80,7 @@ private:
     QLabel *m_wordCount = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_clear = nullptr;
+    QPushButton *m_saveWords = nullptr;
     QPushButton *m_close = nullptr;
     QRadioButton *m_together = nullptr;
     QRadioButton *m_instead = nullptr;

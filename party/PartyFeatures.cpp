@@ -26,14 +26,14 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGa
     , m_stops(rows.stops)
     , m_shown(rows.titleTexts, rows.itemTexts)
     , m_share(std::make_unique<ShareFeature>(window, rows, m_shown, context.dialogs, messages))
-    , m_history(
-          std::make_unique<HistoryFeature>(window, context.history, context.dialogs, messages, std::move(currentFile)))
+    , m_history(std::make_unique<HistoryFeature>(window, context.history, context.dialogs, messages, currentFile))
     , m_presentation(std::make_unique<PresentationFeature>(window, rows, m_shown))
     , m_sound(std::make_unique<SoundFeature>(context.sounds, m_shown))
     , m_speech(std::make_unique<SpeechFeature>(context.speechTools, context.speech, context.sounds, m_shown, window,
                                                messages))
     , m_screenReader(std::make_unique<ScreenReaderFeature>(window, rows, m_shown, *m_presentation))
-    , m_guests(std::make_unique<GuestsFeature>(window, rows, game, m_shown, context.guestAddresses))
+    , m_guests(std::make_unique<GuestsFeature>(window, rows, game, m_shown, context.guestAddresses, context.dialogs,
+                                               messages, std::move(currentFile)))
 {
     // The phones' stars for a finished sentence go into its history entry.
     connect(m_guests.get(), &GuestsFeature::starred, m_history.get(), &HistoryFeature::starsGiven);

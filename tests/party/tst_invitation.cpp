@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace porukano;
 using namespace porukano::test;
@@ -127,6 +134,9 @@ private slots:
     void phoneStopLandsBeforeTheNextTick();
     void closingEndsTheInvitation();
     void phonesStarsGoIntoTheHistory();
+    void guestsWordsSavedAsADataFile();
+    void guestsWordsNeverOverwriteThePlayedFile_data();
+    void guestsWordsNeverOverwriteThePlayedFile();
 };
 
 void tst_Invitation::menuItem()
@@ -360,6 +370,130 @@ void tst_Invitation::phonesStarsGoIntoTheHistory()
     QCOMPARE(entries[1].stars, 1);
     QCOMPARE(table->model()->index(0, HistoryModel::StarsColumn).data().toString(), u"1"_s);
     QCOMPARE(table->model()->index(1, HistoryModel::StarsColumn).data().toString(), u"2"_s);
+}
+
+namespace {
+
+// A guest who has joined and written words into rows.
+std::unique_ptr<Phone> guestWithWords(Fixture &f, const QString &name, const QList<std::pair<int, QString>> &words)
+{
+    auto phone = std::make_unique<Phone>(f.guests().joinUrl());
+    if (!phone->connected())
+        return nullptr;
+    phone->say({{"type"_L1, u"hello"_s}, {"name"_L1, name}});
+    if (!phone->waitFor(u"welcome"_s))
+        return nullptr;
+    for (const auto &[row, text] : words)
+        phone->say({{"type"_L1, u"add"_s}, {"row"_L1, row}, {"text"_L1, text}});
+    return phone;
+}
+
+} // namespace
+
+void tst_Invitation::guestsWordsSavedAsADataFile()
+{
+    Fixture f;
+    f.h.store.values.insert(u"StopMode"_s, u" 0"_s); // instant: one deal a start
+    f.window = &f.h.open();
+    const QString played = f.h.writeFile(u"four.DAT"_s, fourSections());
+    f.h.chooser.answers = {played};
+    f.inviteItem()->trigger();
+    auto *save = f.invitation()->findChild<QPushButton *>(u"SaveWords"_s);
+    QVERIFY(save);
+    QCOMPARE(save->text(), u"ゲストの言葉を保存(&S)..."_s);
+    QVERIFY(!save->isEnabled()); // nothing to save yet
+    auto hana = guestWithWords(f, u"はな"_s, {{0, u"真夜中"_s}, {2, u"ペンギン"_s}, {3, u"踊った"_s}});
+    auto sora = guestWithWords(f, u"そら"_s, {{1, u"<b>屋上</b>"_s}, {2, u"𠮷田さん"_s}, {3, u"寝た"_s}});
+    QVERIFY(hana && sora);
+    QTRY_COMPARE(f.guests().server()->room().wordCount(), 6);
+    QTRY_VERIFY(save->isEnabled());
+    // One game, so that the rows have the file's titles and suffixes.
+    f.window->findChild<QAction *>(u"Menu1_2"_s)->trigger();
+    QVERIFY(hana->waitFor(u"finished"_s));
+
+    const QString path = f.h.temp.filePath(u"ゲスト.DAT"_s);
+    f.dialogs.saveAnswer = path;
+    save->click();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY(f.dialogs.asked[0].startsWith(u"ゲストの言葉を保存|"_s));
+    QVERIFY(f.h.messages.shown.isEmpty());
+    QVERIFY(f.invitation()->findChild<QLabel *>(u"InvitationStatus"_s)->text().contains(path));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(QString::fromUtf8(bytes),
+             u"=いつ\n真夜中\n*****\n=どこで\n@で\n<b>屋上</b>\n*****\n=だれが\n@が\nペンギン\n𠮷田さん\n*****\n"
+             "=何をした\n踊った\n寝た\n*****\n"_s);
+    // The played file holds none of it.
+    QFile playedFile(played);
+    QVERIFY(playedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(playedFile.readAll()), fourSections());
+
+    // The saved file plays: with the invitation closed, every game deals
+    // the guests' words alone, with the rows' suffixes.
+    f.invitation()->findChild<QPushButton *>(u"CloseInvitation"_s)->click();
+    QTRY_VERIFY(!f.guests().isInviting());
+    f.h.chooser.answers = {path};
+    f.window->findChild<QAction *>(u"Menu1_1"_s)->trigger();
+    const QList<QStringList> allowed{
+        {u"真夜中"_s}, {u"<b>屋上</b>で"_s}, {u"ペンギンが"_s, u"𠮷田さんが"_s}, {u"踊った"_s, u"寝た"_s}};
+    QSet<QString> seen;
+    for (int game = 0; game < 20; ++game) {
+        f.window->findChild<QAction *>(u"Menu1_2"_s)->trigger();
+        const QStringList items = f.window->party().shown().items();
+        QCOMPARE(items.size(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QVERIFY2(allowed[row].contains(items[row]), qPrintable(items[row]));
+            seen.insert(items[row]);
+        }
+    }
+    QCOMPARE(seen.size(), 6);
+}
+
+void tst_Invitation::guestsWordsNeverOverwriteThePlayedFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the played file") << u"four.DAT"_s << u"今遊んでいるデータファイルには上書きできません"_s;
+    QTest::newRow("the played file by another path")
+        << u"sub/../four.DAT"_s << u"今遊んでいるデータファイルには上書きできません"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a hard link to it") << u"link.DAT"_s << u"今遊んでいるデータファイルには上書きできません"_s;
+#endif
+    QTest::newRow("a folder that is not there") << u"no/such/folder/guests.DAT"_s << u"no/such/folder/guests.DAT"_s;
+}
+
+void tst_Invitation::guestsWordsNeverOverwriteThePlayedFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.h.store.values.insert(u"StopMode"_s, u" 0"_s);
+    f.window = &f.h.open();
+    const QString played = f.h.writeFile(u"four.DAT"_s, fourSections());
+    QDir().mkpath(f.h.dir + u"sub"_s);
+#ifdef Q_OS_UNIX
+    QVERIFY(::link(QFile::encodeName(played).constData(), QFile::encodeName(f.h.dir + u"link.DAT"_s).constData()) == 0);
+#endif
+    f.h.chooser.answers = {played};
+    f.window->findChild<QAction *>(u"Menu1_1"_s)->trigger();
+    f.inviteItem()->trigger();
+    auto hana = guestWithWords(f, u"はな"_s, {{0, u"真夜中"_s}});
+    QVERIFY(hana);
+    QTRY_COMPARE(f.guests().server()->room().wordCount(), 1);
+
+    f.dialogs.saveAnswer = f.h.dir + target;
+    f.invitation()->findChild<QPushButton *>(u"SaveWords"_s)->click();
+    QCOMPARE(f.h.messages.shown.size(), 1);
+    const Message &message = f.h.messages.shown[0];
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(message.text, u"ゲストの言葉を保存できませんでした。"_s);
+    QVERIFY2(message.detail.contains(reason), qPrintable(message.detail));
+    QFile file(played);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), fourSections());
+    QVERIFY(!QFileInfo::exists(f.h.dir + u"no"_s));
 }
 
 QTEST_MAIN(tst_Invitation)
