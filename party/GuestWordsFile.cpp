@@ -40,8 +40,9 @@ GuestWordsSaved saveGuestWords(const QString &path, const QString &currentFile, 
         return saved;
     }
     if (isSameFile(path, currentFile)) {
-        saved.reason = u"今遊んでいるデータファイルには上書きできません。ゲストの言葉は別の名前のファイルに保存してください: %1"_s
-                           .arg(path);
+        saved.reason =
+            u"今遊んでいるデータファイルには上書きできません。ゲストの言葉は別の名前のファイルに保存してください: %1"_s
+                .arg(path);
         return saved;
     }
     RowsDocument built = documentFromRows(rows);

@@ -33,8 +33,9 @@ void tst_RowsDocument::rowsBecomeSections()
     QVERIFY(built.document.isUntitled());
     const DataDocument::Encoded encoded = built.document.encode(DataFileFormat::newFileDefault());
     QVERIFY(encoded.ok);
-    QCOMPARE(QString::fromUtf8(encoded.bytes),
-             u"=いつ\n朝\n真夜中\n*****\n=どこで\n@で\n駅\n*****\n=だれが\n@が\n*****\n=何をした\n踊った\n寝た\n*****\n"_s);
+    QCOMPARE(
+        QString::fromUtf8(encoded.bytes),
+        u"=いつ\n朝\n真夜中\n*****\n=どこで\n@で\n駅\n*****\n=だれが\n@が\n*****\n=何をした\n踊った\n寝た\n*****\n"_s);
 }
 
 void tst_RowsDocument::wordsTheGameWouldNotReadAreLeftOut_data()
