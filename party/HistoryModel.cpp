@@ -230,6 +230,14 @@ QString HistoryModel::copiedText(int row) const
     return entry.stars > 0 ? u"%1（ゲストの星 %2）"_s.arg(text).arg(entry.stars) : text;
 }
 
+HistoryEntry HistoryModel::entry(int row) const
+{
+    const QList<HistoryEntry> &entries = m_store.entries();
+    if (row < 0 || row >= entries.size())
+        return {};
+    return entries[entries.size() - 1 - row];
+}
+
 QString HistoryModel::tableText() const
 {
     QList<HistoryEntry> newestFirst = m_store.entries();

@@ -50,6 +50,8 @@ public:
     // The sentence as copied for a chat or a note: with its stars, if the
     // guests gave it any.
     QString copiedText(int row) const;
+    // The game a row shows, as stored; an empty entry for no such row.
+    HistoryEntry entry(int row) const;
     // The rows as the table for other programs, newest first.
     QString tableText() const;
 

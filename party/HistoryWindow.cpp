@@ -1,8 +1,10 @@
 #include "HistoryWindow.h"
 
+#include "CardPicture.h"
 #include "HistoryModel.h"
 #include "MessagePresenter.h"
 #include "PartyDialogs.h"
+#include "SentenceCard.h"
 #include "WholeWrite.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -71,6 +74,21 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     connect(m_save, &QPushButton::clicked, this, &HistoryWindow::SaveButton_Click);
     connect(close, &QPushButton::clicked, this, &HistoryWindow::CloseButton_Click);
 
+    // A game's sentence card, from the list's context menu or the button's.
+    m_copyCard = new QAction(u"画像をコピー(&P)"_s, this);
+    m_copyCard->setObjectName(u"CopyCardItem"_s);
+    m_saveCard = new QAction(u"画像を保存(&S)..."_s, this);
+    m_saveCard->setObjectName(u"SaveCardItem"_s);
+    connect(m_copyCard, &QAction::triggered, this, &HistoryWindow::CopyCardItem_Click);
+    connect(m_saveCard, &QAction::triggered, this, &HistoryWindow::SaveCardItem_Click);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_table->addActions({m_copyCard, m_saveCard});
+    m_picture = new QPushButton(u"画像(&I)"_s, this);
+    m_picture->setObjectName(u"PictureButton"_s);
+    auto *pictureMenu = new QMenu(m_picture);
+    pictureMenu->addActions({m_copyCard, m_saveCard});
+    m_picture->setMenu(pictureMenu);
+
     // The usual keys inside the list.
     auto *copyKey = new QAction(this);
     copyKey->setShortcut(QKeySequence::Copy);
@@ -97,7 +115,7 @@ HistoryWindow::HistoryWindow(HistoryModel &model, PartyDialogs &dialogs, Message
     m_status->hide();
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {m_copy, m_favourite, m_delete, m_clear, m_save})
+    for (QPushButton *button : {m_copy, m_picture, m_favourite, m_delete, m_clear, m_save})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -135,6 +153,9 @@ void HistoryWindow::updateButtons()
     m_copy->setEnabled(any);
     m_favourite->setEnabled(any);
     m_delete->setEnabled(any);
+    m_picture->setEnabled(any);
+    m_copyCard->setEnabled(any);
+    m_saveCard->setEnabled(any);
     const bool entries = m_model.rowCount() > 0;
     m_clear->setEnabled(entries);
     m_save->setEnabled(entries);
@@ -239,6 +260,31 @@ void HistoryWindow::saveList()
     m_messages.present(this, message);
 }
 
+int HistoryWindow::cardRow() const
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int current = m_table->currentIndex().row();
+    return rows.contains(current) ? current : rows.constFirst();
+}
+
+void HistoryWindow::copyCard()
+{
+    const int row = cardRow();
+    if (row >= 0)
+        copyCardPicture(SentenceCard::fromEntry(m_model.entry(row)).render());
+}
+
+void HistoryWindow::saveCard()
+{
+    const int row = cardRow();
+    if (row < 0)
+        return;
+    const HistoryEntry entry = m_model.entry(row);
+    saveCardPicture(this, SentenceCard::fromEntry(entry).render(), entry.time, m_dialogs, m_messages);
+}
+
 void HistoryWindow::reportUnsaved()
 {
     Message message;
@@ -275,6 +321,16 @@ void HistoryWindow::SaveButton_Click()
 void HistoryWindow::CloseButton_Click()
 {
     close();
+}
+
+void HistoryWindow::CopyCardItem_Click()
+{
+    copyCard();
+}
+
+void HistoryWindow::SaveCardItem_Click()
+{
+    saveCard();
 }
 
 } // namespace porukano

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -40,6 +41,12 @@ public:
     bool canUndoDelete() const { return !m_lastRemoval.isEmpty(); }
     void clearAll();
     void saveList();
+    // The sentence card of the chosen game (the current row, or else the
+    // topmost chosen one), to copy or to save as a PNG file.
+    void copyCard();
+    void saveCard();
+    QAction *copyCardItem() const { return m_copyCard; }
+    QAction *saveCardItem() const { return m_saveCard; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +55,8 @@ protected:
 private:
     void updateButtons();
     void showProblem();
+    // The row whose card is made; -1 when none is chosen.
+    int cardRow() const;
     void reportUnsaved();
 
     // Event handlers, named after their control and event.
@@ -57,6 +66,8 @@ private:
     void ClearButton_Click();
     void SaveButton_Click();
     void CloseButton_Click();
+    void CopyCardItem_Click();
+    void SaveCardItem_Click();
 
     HistoryModel &m_model;
     PartyDialogs &m_dialogs;
@@ -68,6 +79,9 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_save = nullptr;
+    QPushButton *m_picture = nullptr;
+    QAction *m_copyCard = nullptr;
+    QAction *m_saveCard = nullptr;
     RemovedGames m_lastRemoval;
 };
 

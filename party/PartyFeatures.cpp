@@ -25,7 +25,7 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGa
     , m_game(game)
     , m_stops(rows.stops)
     , m_shown(rows.titleTexts, rows.itemTexts)
-    , m_share(std::make_unique<ShareFeature>(window, rows, m_shown, context.dialogs, messages))
+    , m_share(std::make_unique<ShareFeature>(window, m_shown, currentFile, context.dialogs, messages))
     , m_history(std::make_unique<HistoryFeature>(window, context.history, context.dialogs, messages, currentFile))
     , m_presentation(std::make_unique<PresentationFeature>(window, rows, m_shown))
     , m_sound(std::make_unique<SoundFeature>(context.sounds, m_shown))

@@ -2,6 +2,7 @@
 
 #include "BigTextCell.h"
 #include "JapaneseFonts.h"
+#include "PresentationStyle.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -16,13 +17,12 @@ namespace porukano {
 
 namespace {
 
-// A calm night blue with near-white text: contrast well above 12:1, easy on
-// the eyes in a dim room.
-const QColor kBackground(0x14, 0x20, 0x2b);
-const QColor kCell(0x1e, 0x30, 0x40);
-const QColor kItemText(0xff, 0xff, 0xff);
-const QColor kTitleText(0xff, 0xd2, 0x7a);
-const QColor kSentenceText(0xff, 0xff, 0xff);
+// The colours a shared sentence card has too.
+constexpr QColor kBackground = PresentationStyle::Background;
+constexpr QColor kCell = PresentationStyle::Cell;
+constexpr QColor kItemText = PresentationStyle::ItemText;
+constexpr QColor kTitleText = PresentationStyle::TitleText;
+constexpr QColor kSentenceText = PresentationStyle::SentenceText;
 
 BigTextCell *bigCell(QWidget *row, const QString &name, const QFont &face, const QColor &text, qreal largestShare)
 {

@@ -1,8 +1,7 @@
 #include "ShareFeature.h"
 
+#include "CardPicture.h"
 #include "MenuItem.h"
-#include "MessagePresenter.h"
-#include "PartyDialogs.h"
 #include "ShownGame.h"
 
 #include <QAction>
@@ -15,11 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-ShareFeature::ShareFeature(QWidget &window, const RowWidgets &rows, const ShownGame &game, PartyDialogs *dialogs,
-                           MessagePresenter &messages)
+ShareFeature::ShareFeature(QWidget &window, const ShownGame &game, std::function<QString()> currentFile,
+                           PartyDialogs *dialogs, MessagePresenter &messages)
     : m_window(window)
-    , m_rows(rows)
     , m_game(game)
+    , m_currentFile(std::move(currentFile))
     , m_dialogs(dialogs)
     , m_messages(messages)
 {
@@ -36,17 +35,13 @@ void ShareFeature::addItems(QMenu &edit)
     connect(m_menu5[3], &QAction::triggered, this, &ShareFeature::Menu5_3_Click);
 }
 
-QPixmap ShareFeature::rowsPicture() const
+SentenceCard ShareFeature::card() const
 {
-    // The title and item cells as drawn, without the Stop buttons, at the
-    // pixel ratio of the screen the window is on.
-    QWidget *frame = m_rows.groups[0]->parentWidget();
-    QRect area;
-    for (int r = 0; r < ShownGame::RowCount; ++r) {
-        for (QWidget *cell : {m_rows.titles[r], m_rows.items[r]})
-            area |= QRect(cell->mapTo(frame, QPoint(0, 0)), cell->size());
-    }
-    return frame->grab(area);
+    QStringList titles;
+    for (int r = 0; r < ShownGame::RowCount; ++r)
+        titles << m_game.title(r);
+    const QString file = m_currentFile ? m_currentFile() : QString();
+    return SentenceCard(titles, m_game.items(), file, QDateTime::currentDateTime());
 }
 
 void ShareFeature::copySentence()
@@ -56,24 +51,13 @@ void ShareFeature::copySentence()
 
 void ShareFeature::copyPicture()
 {
-    QApplication::clipboard()->setImage(rowsPicture().toImage());
+    copyCardPicture(card().render());
 }
 
 void ShareFeature::savePicture()
 {
-    if (!m_dialogs)
-        return;
-    const QString suggested = u"porukano-%1.png"_s.arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
-    const QString path = m_dialogs->saveFileName(&m_window, u"画像を保存"_s, u"PNG 画像 (*.png)"_s, suggested);
-    if (path.isEmpty())
-        return;
-    if (rowsPicture().save(path, "PNG"))
-        return;
-    Message message;
-    message.text = u"画像を保存できませんでした"_s;
-    message.detail = path;
-    message.icon = QMessageBox::Warning;
-    m_messages.present(&m_window, message);
+    if (m_dialogs)
+        saveCardPicture(&m_window, card().render(), QDateTime::currentDateTime(), *m_dialogs, m_messages);
 }
 
 void ShareFeature::Menu5_1_Click()

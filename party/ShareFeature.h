@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PartyContext.h"
+#include "SentenceCard.h"
 
 #include <QObject>
-#include <QPixmap>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -13,14 +15,15 @@ namespace porukano {
 class MessagePresenter;
 class ShownGame;
 
-// Sharing the sentence the rows show: as text or as a picture on the
-// clipboard, or as a picture in a PNG file. Owns the Edit menu's items.
+// Sharing the sentence the rows show: as text or as a sentence card on the
+// clipboard, or as a card in a PNG file. Owns the Edit menu's items.
 class ShareFeature final : public QObject
 {
     Q_OBJECT
 
 public:
-    ShareFeature(QWidget &window, const RowWidgets &rows, const ShownGame &game, PartyDialogs *dialogs,
+    // currentFile names the data file the rows were dealt from.
+    ShareFeature(QWidget &window, const ShownGame &game, std::function<QString()> currentFile, PartyDialogs *dialogs,
                  MessagePresenter &messages);
 
     // Menu5(1..3) into the Edit menu.
@@ -28,8 +31,8 @@ public:
     QAction *copyTextItem() const { return m_menu5[1]; }
     QAction *copyPictureItem() const { return m_menu5[2]; }
 
-    // The title and item cells of the four rows as drawn.
-    QPixmap rowsPicture() const;
+    // The sentence card of the four rows as they show now.
+    SentenceCard card() const;
     void copySentence();
     void copyPicture();
     void savePicture();
@@ -41,8 +44,8 @@ private:
     void Menu5_3_Click();
 
     QWidget &m_window;
-    RowWidgets m_rows;
     const ShownGame &m_game;
+    std::function<QString()> m_currentFile;
     PartyDialogs *m_dialogs;
     MessagePresenter &m_messages;
     std::array<QAction *, 4> m_menu5{};

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,8 @@ private slots:
     void historyAppendKeepsTheFile();
     void historyExportSaysWhy_data();
     void historyExportSaysWhy();
+    void cardSaveSaysWhy_data();
+    void cardSaveSaysWhy();
     void editorSaveKeepsTheFile_data();
     void editorSaveKeepsTheFile();
 };
@@ -179,6 +182,49 @@ void TestFullDisk::historyExportSaysWhy()
     QVERIFY2(shown.text.contains(u"ディスクの空きが足りません"_s), qPrintable(shown.text));
     QCOMPARE(shown.detail, exported);
     QCOMPARE(leftovers(disk), QStringList{u"list.txt"_s});
+}
+
+void TestFullDisk::cardSaveSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::newRow("a new file") << QByteArray();
+    QTest::newRow("in place of an older picture") << QByteArray("an older picture");
+}
+
+void TestFullDisk::cardSaveSaysWhy()
+{
+    QFETCH(QByteArray, old);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    // A card of long items takes far more than the room left.
+    SmallDisk disk(256 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(u"no small filesystem: "_s + disk.why()));
+    const QString picture = disk.filePath(u"card.png"_s);
+    if (!old.isEmpty())
+        QVERIFY(writeFile(picture, old));
+    QVERIFY(disk.fillLeaving(0));
+
+    HistoryStore store(home.filePath(u"history.txt"_s));
+    store.append(game(1, QString(u"長い話"_s).repeated(60)));
+    HistoryModel model(store);
+    ScriptedDialogs dialogs;
+    dialogs.path = picture;
+    test::RecordingPresenter messages;
+    HistoryWindow window(model, dialogs, messages);
+    window.table()->selectRow(0);
+    window.saveCard();
+
+    QCOMPARE(messages.shown.size(), 1);
+    const Message &shown = messages.shown.front();
+    QCOMPARE(shown.icon, QMessageBox::Warning);
+    QCOMPARE(shown.text, u"画像を保存できませんでした"_s);
+    QVERIFY2(shown.detail.contains(u"ディスクの空きが足りません"_s), qPrintable(shown.detail));
+    QVERIFY(shown.detail.contains(picture));
+    // No cut picture under the name: the older one as it was, or none.
+    if (!old.isEmpty())
+        QCOMPARE(readAll(picture), old);
+    QCOMPARE(leftovers(disk), old.isEmpty() ? QStringList() : QStringList{u"card.png"_s});
 }
 
 void TestFullDisk::editorSaveKeepsTheFile_data()

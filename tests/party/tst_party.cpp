@@ -8,10 +8,13 @@
 #include "JapanesePhrases.h"
 #include "PartyDialogs.h"
 #include "PresentationFeature.h"
+#include "PresentationStyle.h"
 #include "PresentationView.h"
 #include "ReelCell.h"
+#include "SentenceCard.h"
 #include "SentenceText.h"
 #include "SettingsStore.h"
+#include "ShareFeature.h"
 #include "SoundFeature.h"
 #include "SoundOutput.h"
 #include "SpeechFeature.h"
@@ -260,14 +263,11 @@ void tst_Party::copiesAndSavesThePicture()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     p.action(u"Menu5_2"_s)->trigger();
     const QImage copied = QApplication::clipboard()->image();
-    // The title and item cells of the four rows, without the Stop buttons.
-    const QRect rows = QRect(p.cell(1, 0)->mapTo(p.frame(), QPoint()), QSize(1, 1))
-                           .united(QRect(p.cell(2, 3)->mapTo(p.frame(), QPoint()), p.cell(2, 3)->size()));
-    const qreal ratio = w.devicePixelRatioF();
-    QCOMPARE(copied.size(), (QSizeF(rows.size()) * ratio).toSize());
-    // As drawn: the border line of the first title cell is there.
-    QVERIFY(copied.pixelColor(0, 0).lightness() < 100);
-    QVERIFY(copied.pixelColor(qRound(4 * ratio), copied.height() / 8).lightness() > 150);
+    // The sentence card, not the window's cells: as wide as a card is, on
+    // the presentation view's colours.
+    QCOMPARE(copied.width(), SentenceCard::Width);
+    QCOMPARE(copied.size(), w.party().share().card().size());
+    QCOMPARE(copied.pixelColor(2, 2), PresentationStyle::Background);
 
     p.dialogs.saveAnswer = p.h.temp.filePath(u"rows.png"_s);
     p.action(u"Menu5_3"_s)->trigger();
@@ -496,7 +496,7 @@ void tst_Party::settingsRoundTrip()
     p.action(u"Menu6_4"_s)->trigger();
     p.action(u"Menu6_6"_s)->trigger();
     p.action(u"Menu6_1"_s)->trigger();
-    w.party().history().window()->setGeometry(100, 120, 640, 300);
+    w.party().history().window()->setGeometry(100, 120, 720, 300);
     w.close();
     QCOMPARE(p.h.store.values.value(u"Sound"_s), u" 0"_s);
     QCOMPARE(p.h.store.values.value(u"AutoRead"_s), u" 1"_s);
@@ -510,7 +510,7 @@ void tst_Party::settingsRoundTrip()
     QVERIFY(!again.action(u"Menu6_4"_s)->isChecked());
     QVERIFY(again.action(u"Menu6_6"_s)->isChecked());
     again.action(u"Menu6_1"_s)->trigger();
-    QCOMPARE(w2.party().history().window()->size(), QSize(640, 300));
+    QCOMPARE(w2.party().history().window()->size(), QSize(720, 300));
 }
 
 void tst_Party::historyWindowFitsTheScreen_data()
@@ -518,7 +518,8 @@ void tst_Party::historyWindowFitsTheScreen_data()
     QTest::addColumn<QRect>("stored");
     QTest::newRow("huge") << QRect(0, 0, 100000, 100000);
     QTest::newRow("huge, far away") << QRect(-50000, 70000, 60000, 3000);
-    QTest::newRow("off to the right") << QRect(5000, 40, 600, 300);
+    // Wider than the row of buttons needs, narrower than the screen.
+    QTest::newRow("off to the right") << QRect(5000, 40, 700, 300);
 }
 
 void tst_Party::historyWindowFitsTheScreen()
