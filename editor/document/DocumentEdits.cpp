@@ -300,6 +300,43 @@ DocumentEdit moveItems(const DocumentContent &content, int s, QList<int> ks, int
     return finish(content, std::move(after), s, label, focus);
 }
 
+DocumentEdit moveItemsBefore(const DocumentContent &content, int s, QList<int> ks, int row)
+{
+    if (!validSection(content, s))
+        return badIndex();
+    const DocumentSection &before = content.sections[s];
+    const int n = before.itemCount();
+    if (!normalizeItemSet(ks, n) || row < 0 || row > n)
+        return badIndex();
+    QList<bool> chosen(n, false);
+    for (int k : std::as_const(ks))
+        chosen[k] = true;
+    // The items that stay keep their order; the moved block goes in where
+    // the row was among them.
+    QList<int> order;
+    order.reserve(n);
+    int at = 0;
+    for (int k = 0; k < n; ++k) {
+        if (chosen[k])
+            continue;
+        if (k < row)
+            ++at;
+        order.append(k);
+    }
+    order.insert(at, ks.size(), 0);
+    std::copy(ks.begin(), ks.end(), order.begin() + at);
+    EditFocus focus{s, ks.isEmpty() ? -1 : at};
+    for (int i = 0; i < ks.size(); ++i)
+        focus.items.append(at + i);
+    if (ks.isEmpty())
+        return accepted(u"項目の移動"_s, content, focus);
+    const QString label = ks.size() == 1 ? u"項目「%1」の移動"_s.arg(itemLabel(before.item(ks.front())))
+                                         : u"項目 %1 個の移動"_s.arg(ks.size());
+    DocumentContent after = content;
+    reorderItems(after.sections[s], order);
+    return finish(content, std::move(after), s, label, focus);
+}
+
 DocumentEdit moveItemsToSection(const DocumentContent &content, int s, QList<int> ks, int to)
 {
     if (!validSection(content, s) || !validSection(content, to))

@@ -49,6 +49,10 @@ DocumentEdit moveItem(const DocumentContent &content, int s, int k, int delta);
 // (+1) together: each passes the item that is not moved beside it, and
 // those that already stand at the top (or the bottom) stay.
 DocumentEdit moveItems(const DocumentContent &content, int s, QList<int> ks, int delta);
+// Moves the items ks (any set of items) together, in their order, to stand
+// before the item that is now at row (row = itemCount: to the end), as a
+// drag within the list puts them.
+DocumentEdit moveItemsBefore(const DocumentContent &content, int s, QList<int> ks, int row);
 // Moves the items ks of section s behind the last item of section to, in
 // their order.
 DocumentEdit moveItemsToSection(const DocumentContent &content, int s, QList<int> ks, int to);

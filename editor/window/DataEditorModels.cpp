@@ -3,6 +3,7 @@
 #include "DocumentContent.h"
 #include "PlainText.h"
 
+#include <QMimeData>
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,6 +52,44 @@ void SectionListModel::setDeal(const QList<int> &deal)
     m_deal = deal;
     if (m_rows > 0)
         emit dataChanged(index(0), index(m_rows - 1));
+}
+
+Qt::ItemFlags SectionListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
+    return flags;
+}
+
+QStringList SectionListModel::mimeTypes() const
+{
+    return {DraggedItems::mimeType()};
+}
+
+Qt::DropActions SectionListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool SectionListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                       const QModelIndex &parent) const
+{
+    // Onto a section (the view says so with row -1 and the section as
+    // parent), and one that is not the items' own.
+    if (action != Qt::MoveAction || row != -1 || !parent.isValid() || parent.row() >= m_rows)
+        return false;
+    const std::optional<DraggedItems> dragged = DraggedItems::fromMimeData(data, m_session);
+    return dragged && dragged->section != parent.row();
+}
+
+bool SectionListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    emit itemsDropped(*DraggedItems::fromMimeData(data, m_session), parent.row());
+    return true;
 }
 
 void SectionListModel::contentChanged()
@@ -147,12 +186,75 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags ItemListModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags flags = SectionPartModel::flags(index);
+    // Drops between rows, and below the last, are taken too.
+    if (!index.isValid())
+        return currentSection() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    Qt::ItemFlags flags = SectionPartModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const DocumentSection *section = currentSection();
     if (section && index.isValid() && index.row() < section->itemCount()
         && section->item(index.row()).size() > EditableCharacters)
         flags &= ~Qt::ItemIsEditable;
     return flags;
+}
+
+QStringList ItemListModel::mimeTypes() const
+{
+    return {DraggedItems::mimeType()};
+}
+
+QMimeData *ItemListModel::mimeData(const QModelIndexList &indexes) const
+{
+    const DocumentSection *shown = currentSection();
+    if (!shown || indexes.isEmpty())
+        return nullptr;
+    DraggedItems dragged;
+    dragged.section = section();
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && index.row() < shown->itemCount())
+            dragged.items.append(index.row());
+    std::sort(dragged.items.begin(), dragged.items.end());
+    return dragged.toMimeData(m_session);
+}
+
+Qt::DropActions ItemListModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions ItemListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+int ItemListModel::dropRow(const QMimeData *data, int row, const QModelIndex &parent) const
+{
+    const std::optional<DraggedItems> dragged = DraggedItems::fromMimeData(data, m_session);
+    if (!dragged || dragged->section != section())
+        return -1;
+    // Dropped onto an item: before it; between items: there; below the
+    // last: at the end.
+    const int at = parent.isValid() ? parent.row() : row < 0 ? rowCount() : row;
+    return at <= rowCount() ? at : -1;
+}
+
+bool ItemListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                    const QModelIndex &parent) const
+{
+    return action == Qt::MoveAction && dropRow(data, row, parent) >= 0;
+}
+
+bool ItemListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action != Qt::MoveAction)
+        return false;
+    const int at = dropRow(data, row, parent);
+    if (at < 0)
+        return false;
+    emit itemsDroppedBefore(DraggedItems::fromMimeData(data, m_session)->items, at);
+    // A drop taken as a move makes the source view remove the dragged rows
+    // through removeRows(), which this model leaves undone: the edit above
+    // has moved them already.
+    return true;
 }
 
 bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataEditorSession.h"
+#include "ItemDrag.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -21,6 +22,21 @@ public:
 
     // The sections dealt to rows 0 to 3 (0-based), as the live report found.
     void setDeal(const QList<int> &deal);
+
+    // Items of the item list may be dropped onto a section, never between
+    // two.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
+signals:
+    // Items were dropped onto section to (0-based): the content is not
+    // changed here, the panel moves them.
+    void itemsDropped(const DraggedItems &dragged, int to);
 
 private:
     void contentChanged();
@@ -74,6 +90,17 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // The chosen items may be dragged onto a section of the section list,
+    // or between two items of this list to stand there.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     // A row shows at most this much of its item: a view lays out all the
     // text it is given, and an item may be megabytes long.
     static constexpr qsizetype ShownCharacters = 300;
@@ -81,7 +108,14 @@ public:
     // them out whole); find and replace changes them.
     static constexpr qsizetype EditableCharacters = 10000;
 
+signals:
+    // Items of this section were dropped to stand before row (0-based; the
+    // row count for the end). The panel moves them.
+    void itemsDroppedBefore(const QList<int> &items, int row);
+
 private:
+    // Where a drop at row, or onto parent, puts the items; -1 for nowhere.
+    int dropRow(const QMimeData *data, int row, const QModelIndex &parent) const;
     int countIn(const DocumentSection &section) const override { return section.itemCount(); }
 };
 

@@ -71,6 +71,7 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     connect(m_sections, &SectionListPanel::sectionsAboutToChange, this,
             &DataEditorWindow::SectionList_SectionsAboutToChange);
     connect(m_sections, &SectionListPanel::sectionAdded, this, &DataEditorWindow::SectionList_SectionAdded);
+    connect(m_sections, &SectionListPanel::itemsDropped, this, &DataEditorWindow::SectionList_ItemsDropped);
     connect(m_check, &CheckPanel::dealChanged, m_sections, &SectionListPanel::setDeal);
     connect(m_check, &CheckPanel::itemWanted, this, &DataEditorWindow::CheckPanel_ItemWanted);
     connect(m_check, &CheckPanel::duplicatesWanted, this, &DataEditorWindow::CheckPanel_DuplicatesWanted);
@@ -381,6 +382,12 @@ void DataEditorWindow::SectionList_SectionsAboutToChange()
 void DataEditorWindow::SectionList_SectionAdded()
 {
     m_form->focusTitle();
+}
+
+void DataEditorWindow::SectionList_ItemsDropped(int from, const QList<int> &ks, int to)
+{
+    // The same move as the menu of the sections makes.
+    m_items->selection().moveDropped(from, ks, to);
 }
 
 void DataEditorWindow::Session_ContentChanged(const EditFocus &focus)

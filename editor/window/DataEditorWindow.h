@@ -87,6 +87,7 @@ private:
     void SectionList_CurrentChanged(int s);
     void SectionList_SectionsAboutToChange();
     void SectionList_SectionAdded();
+    void SectionList_ItemsDropped(int from, const QList<int> &ks, int to);
     void Session_ContentChanged(const EditFocus &focus);
     void Session_PathChanged();
     void FindPanel_HitChosen(const FindHit &hit);

@@ -49,6 +49,7 @@ ItemsPanel::ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidge
     m_selection = new ItemSelection(edits, m_itemList, this);
     m_itemKeys += m_selection->actions();
     connect(m_itemModel, &ItemListModel::refused, this, &ItemsPanel::ItemModel_Refused);
+    connect(m_itemModel, &ItemListModel::itemsDroppedBefore, this, &ItemsPanel::ItemModel_ItemsDroppedBefore);
     connect(m_commentModel, &CommentListModel::refused, this, &ItemsPanel::CommentModel_Refused);
 }
 
@@ -66,6 +67,13 @@ void ItemsPanel::buildItems()
     m_itemList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::SelectedClicked);
     m_itemList->setUniformItemSizes(true);
+    // The chosen items are dragged onto a section in the section list, or
+    // between two items of this one.
+    m_itemList->setDragEnabled(true);
+    m_itemList->setAcceptDrops(true);
+    m_itemList->setDragDropMode(QAbstractItemView::DragDrop);
+    m_itemList->setDefaultDropAction(Qt::MoveAction);
+    m_itemList->setDropIndicatorShown(true);
     m_itemList->setItemDelegate(
         new CheckingDelegate([this](const QString &text) { showTypingCheck(checkItemText(text)); }, m_itemList));
     layout->addWidget(m_itemList, 3);
@@ -252,6 +260,12 @@ void ItemsPanel::moveCurrentItem(int delta)
         m_edits.apply(DocumentEdits::moveItems(m_edits.content(), s, selectedItems(), delta));
 }
 
+bool ItemsPanel::moveItemsBefore(const QList<int> &ks, int row)
+{
+    const int s = m_edits.existing(section());
+    return s >= 0 && m_edits.apply(DocumentEdits::moveItemsBefore(m_edits.content(), s, ks, row));
+}
+
 void ItemsPanel::pasteItems(const QString &text)
 {
     const QStringList items = DocumentEdits::itemsFromPastedText(text);
@@ -398,6 +412,11 @@ void ItemsPanel::ItemUpAction_Triggered()
 void ItemsPanel::ItemDownAction_Triggered()
 {
     moveCurrentItem(1);
+}
+
+void ItemsPanel::ItemModel_ItemsDroppedBefore(const QList<int> &ks, int row)
+{
+    moveItemsBefore(ks, row);
 }
 
 void ItemsPanel::ItemModel_Refused(const DocumentEdit &edit, int row)

@@ -48,6 +48,9 @@ public:
     bool addItems(const QStringList &texts);
     void removeSelectedItems();
     void moveCurrentItem(int delta);
+    // Moves the items ks of the shown section to stand before row, as a
+    // drag within the list does.
+    bool moveItemsBefore(const QList<int> &ks, int row);
     void pasteItems(const QString &text);
     void pasteClipboard();
     void sortItems();
@@ -76,6 +79,7 @@ private:
     void RemoveCommentButton_Click();
     void ItemUpAction_Triggered();
     void ItemDownAction_Triggered();
+    void ItemModel_ItemsDroppedBefore(const QList<int> &ks, int row);
     void ItemModel_Refused(const DocumentEdit &edit, int row);
     void CommentModel_Refused(const DocumentEdit &edit, int row);
 

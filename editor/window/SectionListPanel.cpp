@@ -27,6 +27,11 @@ SectionListPanel::SectionListPanel(DataEditorSession &session, const EditGate &e
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformItemSizes(true);
     m_list->setMinimumWidth(150);
+    // Items dragged from the item list are dropped onto a section here.
+    m_list->setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::DropOnly);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setDropIndicatorShown(true);
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
     auto *addButton = editorButton(u"追加"_s, this, u"AddSectionButton"_s);
@@ -43,6 +48,7 @@ SectionListPanel::SectionListPanel(DataEditorSession &session, const EditGate &e
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &SectionListPanel::SectionList_CurrentChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SectionListPanel::SectionModel_Reset);
+    connect(m_model, &SectionListModel::itemsDropped, this, &SectionListPanel::SectionModel_ItemsDropped);
     buildActions();
 }
 
@@ -124,6 +130,11 @@ void SectionListPanel::SectionModel_Reset()
     // later Qt replace it, the choice of section is still followed.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &SectionListPanel::SectionList_CurrentChanged, Qt::UniqueConnection);
+}
+
+void SectionListPanel::SectionModel_ItemsDropped(const DraggedItems &dragged, int to)
+{
+    emit itemsDropped(dragged.section, dragged.items, to);
 }
 
 void SectionListPanel::AddSectionButton_Click()

@@ -11,6 +11,7 @@ namespace porukano {
 class DataEditorSession;
 class EditGate;
 class SectionListModel;
+struct DraggedItems;
 
 // The editor's left column: the file's sections in file order, with the
 // buttons and keys that add, remove and move them.
@@ -42,12 +43,15 @@ signals:
     void sectionsAboutToChange();
     // A new section was added and chosen; its title is to be written next.
     void sectionAdded();
+    // Items ks of section from were dropped onto section to.
+    void itemsDropped(int from, const QList<int> &ks, int to);
 
 private:
     void buildActions();
 
     void SectionList_CurrentChanged();
     void SectionModel_Reset();
+    void SectionModel_ItemsDropped(const DraggedItems &dragged, int to);
     void AddSectionButton_Click();
     void RemoveSectionButton_Click();
     void SectionUpButton_Click();

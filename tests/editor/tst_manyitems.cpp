@@ -38,6 +38,8 @@ private slots:
     void moveTogether();
     void moveToAnotherSection_data();
     void moveToAnotherSection();
+    void moveBeforeARow_data();
+    void moveBeforeARow();
     void moveToAFullSectionIsRefused();
     void cutCopyDelete();
     void badSelectionsAreRefused();
@@ -84,6 +86,45 @@ void TestManyItems::moveTogether()
     const DocumentEdit none = DocumentEdits::moveItems(content, 0, top, -1);
     QVERIFY(none.ok);
     QVERIFY(!none.changed);
+}
+
+void TestManyItems::moveBeforeARow_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    QTest::newRow("scattered to the top") << QList<int>{3, 1} << 0 << u"BDACE"_s << QList<int>{0, 1};
+    QTest::newRow("the first to the end") << QList<int>{0} << 5 << u"BCDEA"_s << QList<int>{4};
+    QTest::newRow("a run down, before a later item") << QList<int>{0, 1} << 4 << u"CDABE"_s << QList<int>{2, 3};
+    QTest::newRow("one up, between two") << QList<int>{3} << 1 << u"ADBCE"_s << QList<int>{1};
+    QTest::newRow("scattered around the row") << QList<int>{0, 4} << 2 << u"BAECD"_s << QList<int>{1, 2};
+    QTest::newRow("onto its own block") << QList<int>{1, 2} << 2 << u"ABCDE"_s << QList<int>{1, 2};
+    QTest::newRow("just behind itself") << QList<int>{2} << 3 << u"ABCDE"_s << QList<int>{2};
+}
+
+void TestManyItems::moveBeforeARow()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, row);
+    QFETCH(QString, order);
+    QFETCH(QList<int>, selectedAfter);
+
+    const DocumentContent content = contentOf(kLetters);
+    const DocumentEdit edit = DocumentEdits::moveItemsBefore(content, 0, selected, row);
+    QVERIFY2(edit.ok, qPrintable(edit.problem));
+    QCOMPARE(edit.after.sections[0].items().join(QString()), order);
+    QCOMPARE(edit.changed, order != u"ABCDE"_s);
+    QCOMPARE(edit.focus.section, 0);
+    QCOMPARE(edit.focus.items, selectedAfter);
+    QCOMPARE(edit.focus.item, selectedAfter.front());
+    QCOMPARE(edit.after.sections[2], content.sections[2]);
+
+    // A row or an item past the end is refused, not guessed at.
+    QVERIFY(!DocumentEdits::moveItemsBefore(content, 0, selected, 6).ok);
+    QVERIFY(!DocumentEdits::moveItemsBefore(content, 0, {5}, 0).ok);
+    QVERIFY(!DocumentEdits::moveItemsBefore(content, 3, selected, 0).ok);
 }
 
 void TestManyItems::moveToAnotherSection_data()
