@@ -16,6 +16,7 @@
 #include "LocalAddresses.h"
 #include "MessagePresenter.h"
 #include "PartyDialogs.h"
+#include "QrCodeImage.h"
 #include "SectionTables.h"
 #endif
 
@@ -192,6 +193,11 @@ QImage GuestsFeature::qrImage() const
     return isInviting() ? m_invitation->qrImage() : QImage();
 }
 
+QImage GuestsFeature::qrModules() const
+{
+    return isInviting() ? qrCodeImage(m_server->joinUrl().toEncoded(), 1) : QImage();
+}
+
 InvitationWindow *GuestsFeature::invitationWindow() const
 {
     return m_invitation;
@@ -316,6 +322,10 @@ QUrl GuestsFeature::joinUrl() const
     return {};
 }
 QImage GuestsFeature::qrImage() const
+{
+    return {};
+}
+QImage GuestsFeature::qrModules() const
 {
     return {};
 }

@@ -60,6 +60,9 @@ public:
     bool isInviting() const;
     QUrl joinUrl() const;
     QImage qrImage() const;
+    // The join address's QR code with one pixel a module, for a view that
+    // scales it by whole multiples; null while no invitation is open.
+    QImage qrModules() const;
     InvitationWindow *invitationWindow() const;
     guests::GuestServer *server() const;
     // Asks where, then writes the guests' words as a new data file, one

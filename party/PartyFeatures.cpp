@@ -37,6 +37,13 @@ PartyFeatures::PartyFeatures(QMainWindow &window, const RowWidgets &rows, ReelGa
 {
     // The phones' stars for a finished sentence go into its history entry.
     connect(m_guests.get(), &GuestsFeature::starred, m_history.get(), &HistoryFeature::starsGiven);
+    connect(m_guests.get(), &GuestsFeature::invitationChanged, this, &PartyFeatures::Guests_InvitationChanged);
+}
+
+void PartyFeatures::Guests_InvitationChanged()
+{
+    // The room scans the code from the big screen too.
+    m_presentation->invitationChanged(m_guests->joinUrl().toString(QUrl::FullyEncoded), m_guests->qrModules());
 }
 
 PartyFeatures::~PartyFeatures() = default;

@@ -79,6 +79,7 @@ private:
     // Alt+1..4 for windows other than the main one, which has the buttons'
     // own access keys.
     QList<QAction *> stopKeys();
+    void Guests_InvitationChanged();
 
     QMainWindow &m_window;
     const ReelGame &m_game;

@@ -67,6 +67,14 @@ void PresentationFeature::sentenceChanged()
         m_view->setSentence(m_game.isFinished() && !m_game.isSpinning() ? m_game.sentence() : QString());
 }
 
+void PresentationFeature::invitationChanged(const QString &address, const QImage &modules)
+{
+    m_joinAddress = address;
+    m_joinCode = address.isEmpty() ? QImage() : modules;
+    if (m_view)
+        m_view->setInvitation(m_joinAddress, m_joinCode);
+}
+
 void PresentationFeature::syncView()
 {
     for (int r = 0; r < ShownGame::RowCount; ++r) {
@@ -75,6 +83,7 @@ void PresentationFeature::syncView()
         m_view->setStopEnabled(r, m_rows.stops[r]->isEnabled());
     }
     sentenceChanged();
+    m_view->setInvitation(m_joinAddress, m_joinCode);
 }
 
 void PresentationFeature::setPresentation(bool on)

@@ -2,9 +2,11 @@
 
 #include "PartyContext.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QAction;
 class QMainWindow;
@@ -44,6 +46,9 @@ public:
     void stopEnabledChanged(int row, bool enabled);
     // The sentence line: empty while a game runs, the sentence at its end.
     void sentenceChanged();
+    // The invitation opened (its join address and QR code, one pixel a
+    // module) or closed (empty): the view shows it in a corner meanwhile.
+    void invitationChanged(const QString &address, const QImage &modules);
 
 signals:
     // The view's cells are filled, just before it is shown.
@@ -68,6 +73,8 @@ private:
     const ShownGame &m_game;
     QPointer<PresentationView> m_view;
     QList<QAction *> m_keptActions;
+    QString m_joinAddress;
+    QImage m_joinCode;
     QAction *m_menu6_2 = nullptr;
 };
 

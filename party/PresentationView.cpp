@@ -3,6 +3,7 @@
 #include "BigTextCell.h"
 #include "JapaneseFonts.h"
 #include "PresentationStyle.h"
+#include "SentenceBand.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,6 +24,11 @@ constexpr QColor kCell = PresentationStyle::Cell;
 constexpr QColor kItemText = PresentationStyle::ItemText;
 constexpr QColor kTitleText = PresentationStyle::TitleText;
 constexpr QColor kSentenceText = PresentationStyle::SentenceText;
+
+// A row's height is shared out as 10; the sentence's band takes this much
+// beside them, room for two lines at half the size of an item.
+constexpr int kRowStretch = 10;
+constexpr int kSentenceBandStretch = 8;
 
 BigTextCell *bigCell(QWidget *row, const QString &name, const QFont &face, const QColor &text, qreal largestShare)
 {
@@ -74,7 +80,7 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
         line->addWidget(item, 62);
         line->addWidget(stop, 16);
         grid->addWidget(row, r, 0);
-        grid->setRowStretch(r, 10);
+        grid->setRowStretch(r, kRowStretch);
         m_rows[r] = row;
     }
     for (int r = 1; r < RowCount; ++r)
@@ -85,16 +91,11 @@ PresentationView::PresentationView(QWidget *parent) : QWidget(parent, Qt::Window
         connect(key, &QShortcut::activated, this, [this, r] { pressStop(r); });
     }
 
-    m_sentence = new BigTextCell(this);
-    m_sentence->setObjectName(u"BigSentence"_s);
-    m_sentence->setFont(face);
-    m_sentence->setTextColor(kSentenceText);
-    m_sentence->setBackground(kBackground);
-    m_sentence->setLargestShare(0.6);
-    m_sentence->setSingleLine(true);
-    m_sentence->setVisible(false);
-    grid->addWidget(m_sentence, RowCount, 0);
-    grid->setRowStretch(RowCount, 7);
+    // The sentence's band is there from the start: the rows keep their
+    // place when a game ends and the sentence appears in it.
+    m_band = new SentenceBand(face, kSentenceText, kBackground, this);
+    grid->addWidget(m_band, RowCount, 0);
+    grid->setRowStretch(RowCount, kSentenceBandStretch);
 
     // Enter stops the top row here as in the window, while it can be stopped.
     m_enter = new QShortcut(this);
@@ -132,10 +133,19 @@ void PresentationView::pressStop(int row)
         emit stopClicked(row);
 }
 
+BigTextCell *PresentationView::sentenceCell() const
+{
+    return m_band->sentenceCell();
+}
+
 void PresentationView::setSentence(const QString &text)
 {
-    m_sentence->setText(text);
-    m_sentence->setVisible(!text.isEmpty());
+    m_band->setSentence(text);
+}
+
+void PresentationView::setInvitation(const QString &address, const QImage &modules)
+{
+    m_band->setInvitation(address, modules);
 }
 
 void PresentationView::keyPressEvent(QKeyEvent *event)
@@ -170,6 +180,10 @@ void PresentationView::rescale()
     grid->setSpacing(unit);
     for (QWidget *row : m_rows)
         static_cast<QHBoxLayout *>(row->layout())->setSpacing(unit);
+    // The code is scanned from across the room: near a quarter of the
+    // screen's height (a fifth of its width, standing on end), its address
+    // large enough to type from.
+    m_band->setScale(std::min(height() * 22 / 100, width() / 5), std::max(12, height() / 44), unit);
     const int buttonText = std::max(12, height() / 28);
     setStyleSheet(
         QStringLiteral("QPushButton { font-size: %1px; color: #ffffff; background: #2f5573; border: %2px solid #4b7597;"

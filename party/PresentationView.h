@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -10,6 +11,7 @@ class QShortcut;
 namespace porukano {
 
 class BigTextCell;
+class SentenceBand;
 
 // The game shown big, for a room or a projector: full screen, the four rows
 // filling it in large text on a calm, high-contrast background, with Stop
@@ -27,12 +29,18 @@ public:
     void setRowTitle(int row, const QString &text);
     void setRowItem(int row, const QString &text);
     void setStopEnabled(int row, bool enabled);
-    // The finished sentence under the rows; empty text hides the line.
+    // The finished sentence under the rows; empty text hides it. Its band
+    // keeps its room either way, so that the rows never move.
     void setSentence(const QString &text);
+    // The join address and its QR code (one pixel a module) in the corner
+    // under the rows while guests are invited; an empty address takes the
+    // corner away.
+    void setInvitation(const QString &address, const QImage &modules);
 
     BigTextCell *titleCell(int row) const { return m_titles.at(row); }
     BigTextCell *itemCell(int row) const { return m_items.at(row); }
-    BigTextCell *sentenceCell() const { return m_sentence; }
+    BigTextCell *sentenceCell() const;
+    SentenceBand *sentenceBand() const { return m_band; }
     QPushButton *stopButton(int row) const { return m_stops.at(row); }
     QWidget *rowGroup(int row) const { return m_rows.at(row); }
 
@@ -55,7 +63,7 @@ private:
     std::array<BigTextCell *, RowCount> m_titles{};
     std::array<BigTextCell *, RowCount> m_items{};
     std::array<QPushButton *, RowCount> m_stops{};
-    BigTextCell *m_sentence = nullptr;
+    SentenceBand *m_band = nullptr;
     QShortcut *m_enter = nullptr;
 };
 

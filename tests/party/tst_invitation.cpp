@@ -1,3 +1,4 @@
+#include "BigTextCell.h"
 #include "GuestServer.h"
 #include "GuestsFeature.h"
 #include "HistoryFeature.h"
@@ -8,7 +9,11 @@
 #include "MainWindowHarness.h"
 #include "PartyDialogs.h"
 #include "PartyFeatures.h"
+#include "PresentationFeature.h"
+#include "PresentationView.h"
+#include "QrCodeImage.h"
 #include "ReelGame.h"
+#include "SentenceBand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +102,29 @@ public:
     QString saveAnswer;
     QStringList asked;
 };
+// What zbarimg reads in the picture, or why it could not.
+QString decodedQrCode(const QImage &picture, QString &error)
+{
+    const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"qr.png"_s);
+    if (!picture.save(png)) {
+        error = u"cannot save the picture"_s;
+        return {};
+    }
+    QProcess zbar;
+    zbar.start(zbarimg, {u"--raw"_s, u"-q"_s, png});
+    if (!zbar.waitForFinished(20000) || zbar.exitCode() != 0) {
+        error = u"zbarimg read no code"_s;
+        return {};
+    }
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+QRect placeIn(const QWidget &view, const QWidget &part)
+{
+    return QRect(part.mapTo(&view, QPoint()), part.size());
+}
 
 struct Fixture
 {
@@ -137,6 +165,9 @@ private slots:
     void guestsWordsSavedAsADataFile();
     void guestsWordsNeverOverwriteThePlayedFile_data();
     void guestsWordsNeverOverwriteThePlayedFile();
+    void presentationShowsTheJoinCode();
+    void joinCornerKeepsClearOfTheGame_data();
+    void joinCornerKeepsClearOfTheGame();
 };
 
 void tst_Invitation::menuItem()
@@ -494,6 +525,126 @@ void tst_Invitation::guestsWordsNeverOverwriteThePlayedFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), fourSections());
     QVERIFY(!QFileInfo::exists(f.h.dir + u"no"_s));
+}
+
+void tst_Invitation::presentationShowsTheJoinCode()
+{
+    if (QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    Fixture f;
+    PresentationFeature &presentation = f.window->party().presentation();
+    presentation.setPresentation(true);
+    PresentationView *view = presentation.view();
+    QVERIFY(view);
+    SentenceBand *corner = view->sentenceBand();
+    QVERIFY(!corner->codeLabel()->isVisible());
+    QVERIFY(!corner->addressLabel()->isVisible());
+
+    // Opened while the view is on screen: the corner comes at once.
+    f.inviteItem()->trigger();
+    QVERIFY(corner->codeLabel()->isVisible());
+    QVERIFY(corner->addressLabel()->isVisible());
+    const QString join = f.guests().joinUrl().toString(QUrl::FullyEncoded);
+    QString error;
+    // The picture as the view shows it.
+    QCOMPARE(decodedQrCode(corner->codeLabel()->grab().toImage(), error), join);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(corner->addressLabel()->text().remove(u'\n'), join);
+    QCOMPARE(corner->addressLabel()->textFormat(), Qt::PlainText);
+
+    // Closed, the corner goes; the view stays.
+    f.invitation()->findChild<QPushButton *>(u"CloseInvitation"_s)->click();
+    QTRY_VERIFY(!f.guests().isInviting());
+    QVERIFY(!corner->codeLabel()->isVisible());
+    QVERIFY(!corner->addressLabel()->isVisible());
+    QVERIFY(view->isVisible());
+
+    // Opened from the normal window, it is there when the view comes back,
+    // with the new invitation's code.
+    presentation.setPresentation(false);
+    f.inviteItem()->trigger();
+    const QString again = f.guests().joinUrl().toString(QUrl::FullyEncoded);
+    QVERIFY(again != join);
+    presentation.setPresentation(true);
+    QVERIFY(corner->codeLabel()->isVisible());
+    QCOMPARE(decodedQrCode(corner->codeLabel()->grab().toImage(), error), again);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_Invitation::joinCornerKeepsClearOfTheGame_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("3840x2160") << QSize(3840, 2160);
+}
+
+void tst_Invitation::joinCornerKeepsClearOfTheGame()
+{
+    QFETCH(QSize, screen);
+    // A join address as long as a real network's: an IPv6 address, a port
+    // and a 128-bit key.
+    const QString join = u"http://[fd12:3456:789a:1:2:3:4:5]:54321/AbCdEfGhIjKlMnOpQrStUv/"_s;
+    PresentationView view;
+    for (int r = 0; r < PresentationView::RowCount; ++r) {
+        view.setRowTitle(r, u"何をした"_s);
+        view.setRowItem(r, u"授業中にしゃっくりが止まらなくなった"_s);
+    }
+    view.setSentence(u"月曜の朝 南極で 校長先生が ワルツを踊った"_s);
+    view.resize(screen);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setInvitation(join, qrCodeImage(join.toUtf8(), 1));
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+
+    SentenceBand *corner = view.sentenceBand();
+    QVERIFY(corner->codeLabel()->isVisible());
+    const QRect code = placeIn(view, *corner->codeLabel());
+    const QRect text = placeIn(view, *corner->addressLabel());
+    // Large enough to scan across a room, and larger on a larger screen.
+    QVERIFY2(code.width() >= 160 * screen.height() / 768 && code.height() == code.width(),
+             qPrintable(u"%1x%2"_s.arg(code.width()).arg(code.height())));
+    // In the lower corner, inside the view, and over none of the game.
+    QVERIFY(view.rect().contains(code));
+    QVERIFY(view.rect().contains(text));
+    QVERIFY(code.bottom() > view.height() * 3 / 4);
+    QVERIFY(code.left() > view.width() / 2);
+    QList<QRect> game{placeIn(view, *view.sentenceCell())};
+    for (int r = 0; r < PresentationView::RowCount; ++r)
+        game << placeIn(view, *view.rowGroup(r));
+    for (const QRect &part : game) {
+        QVERIFY(!part.intersects(code));
+        QVERIFY(!part.intersects(text));
+    }
+    // The whole address is there to read, at a size a guest can type from.
+    QCOMPARE(corner->addressLabel()->text().remove(u'\n'), join);
+    const QFontMetrics metrics(corner->addressLabel()->font());
+    for (const QString &line : corner->addressLabel()->text().split(u'\n'))
+        QVERIFY2(metrics.horizontalAdvance(line) <= text.width(), qPrintable(line));
+    QVERIFY(text.height() >= metrics.lineSpacing() * (corner->addressLabel()->text().count(u'\n') + 1));
+    QVERIFY2(corner->addressLabel()->font().pixelSize() >= 12,
+             qPrintable(QString::number(corner->addressLabel()->font().pixelSize())));
+    QString error;
+    QCOMPARE(decodedQrCode(view.grab(code).toImage(), error), join);
+
+    // The sentence stays large beside it.
+    const TextFit &sentence = view.sentenceCell()->fit();
+    QVERIFY(view.sentenceCell()->rect().contains(sentence.bounds));
+    for (int r = 0; r < PresentationView::RowCount; ++r)
+        QVERIFY2(
+            sentence.pixelSize * 2 >= view.itemCell(r)->fit().pixelSize,
+            qPrintable(u"sentence %1 px, item %2 px"_s.arg(sentence.pixelSize).arg(view.itemCell(r)->fit().pixelSize)));
+
+    // Without the invitation the corner's room goes back to the sentence.
+    const int beside = view.sentenceCell()->width();
+    view.setInvitation(QString(), QImage());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!corner->codeLabel()->isVisible());
+    QVERIFY(!corner->addressLabel()->isVisible());
+    QTRY_VERIFY(view.sentenceCell()->width() > beside);
 }
 
 QTEST_MAIN(tst_Invitation)

@@ -19,6 +19,7 @@
 #include "SoundOutput.h"
 #include "SpeechFeature.h"
 #include "SpeechReader.h"
+#include "TextBounds.h"
 #include "VersionBox.h"
 
 #include <QAction>
@@ -179,6 +180,10 @@ private slots:
     void historyKeyFromThePresentation();
     void presentationFits_data();
     void presentationFits();
+    void sentenceBandKeepsTheRows_data();
+    void sentenceBandKeepsTheRows();
+    void longSentenceWrapsBetweenPhrases_data();
+    void longSentenceWrapsBetweenPhrases();
     void hugeItemIsCutShort();
     void bigTextBreaksBetweenPhrases_data();
     void bigTextBreaksBetweenPhrases();
@@ -907,10 +912,143 @@ void tst_Party::presentationFits()
     // Short items stay on one line, large.
     QVERIFY(!view.itemCell(2)->fit().wrapped);
     QVERIFY(view.itemCell(2)->fit().pixelSize >= view.itemCell(2)->height() / 2);
-    // The finished sentence stays one line.
+    // The finished sentence fits its band, on two lines at most.
     const TextFit &sentence = view.sentenceCell()->fit();
-    QVERIFY(!sentence.wrapped);
+    QVERIFY(sentence.shown.count(u'\n') <= 1);
     QVERIFY(view.sentenceCell()->rect().contains(sentence.bounds));
+}
+
+namespace {
+
+// Where each part of the view lies, in the view's own coordinates.
+QList<QRect> layoutOf(const PresentationView &view)
+{
+    QList<QRect> places;
+    for (int r = 0; r < PresentationView::RowCount; ++r) {
+        for (const QWidget *part :
+             {view.rowGroup(r), static_cast<QWidget *>(view.titleCell(r)), static_cast<QWidget *>(view.itemCell(r)),
+              static_cast<QWidget *>(view.stopButton(r))})
+            places << QRect(part->mapTo(&view, QPoint()), part->size());
+    }
+    places << QRect(view.sentenceCell()->mapTo(&view, QPoint()), view.sentenceCell()->size());
+    return places;
+}
+
+void fillView(PresentationView &view, const QStringList &items)
+{
+    const QStringList titles{u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
+    for (int r = 0; r < PresentationView::RowCount; ++r) {
+        view.setRowTitle(r, titles[r]);
+        view.setRowItem(r, items[r]);
+    }
+}
+
+} // namespace
+
+void tst_Party::sentenceBandKeepsTheRows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QStringList>("items");
+    // Whether the sentence stands at half the size of every item, or, where
+    // four long items make it too long for that on two lines, of the
+    // smallest.
+    QTest::addColumn<bool>("everyItem");
+    const QStringList shortItems{u"月曜の朝"_s, u"南極で"_s, u"校長先生が"_s, u"ワルツを踊った"_s};
+    const QStringList oneLong{u"給食の時間"_s, u"屋上で"_s, u"宇宙人が"_s, u"授業中にしゃっくりが止まらなくなった"_s};
+    const QStringList longItems{u"夏休みの最後の日"_s, u"駅前のいちばん古い喫茶店で"_s,
+                                u"となりのクラスの担任の先生が"_s, u"授業中にしゃっくりが止まらなくなった"_s};
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        const QString size = u"%1x%2"_s.arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + u" short"_s)) << screen << shortItems << true;
+        QTest::newRow(qPrintable(size + u" one long"_s)) << screen << oneLong << true;
+        QTest::newRow(qPrintable(size + u" long"_s)) << screen << longItems << false;
+    }
+}
+
+void tst_Party::sentenceBandKeepsTheRows()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QStringList, items);
+    QFETCH(bool, everyItem);
+    PresentationView view;
+    fillView(view, items);
+    view.resize(screen);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QList<QRect> spinning = layoutOf(view);
+
+    view.setSentence(sentenceText(items));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(view.sentenceCell()->isVisible());
+    QCOMPARE(layoutOf(view), spinning);
+    const TextFit &sentence = view.sentenceCell()->fit();
+    QVERIFY(view.sentenceCell()->rect().contains(sentence.bounds));
+    QVERIFY(sentence.shown.count(u'\n') <= 1);
+    // Read from across the room: at least half the size of the items.
+    QList<int> itemSizes;
+    for (int r = 0; r < PresentationView::RowCount; ++r)
+        itemSizes << view.itemCell(r)->fit().pixelSize;
+    const int measure = everyItem ? *std::max_element(itemSizes.cbegin(), itemSizes.cend())
+                                  : *std::min_element(itemSizes.cbegin(), itemSizes.cend());
+    QVERIFY2(sentence.pixelSize * 2 >= measure,
+             qPrintable(u"sentence %1 px, items %2 px"_s.arg(sentence.pixelSize).arg(measure)));
+
+    // The next game takes the sentence away, and nothing moves either.
+    view.setSentence(QString());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!view.sentenceCell()->isVisible());
+    QCOMPARE(layoutOf(view), spinning);
+}
+
+void tst_Party::longSentenceWrapsBetweenPhrases_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QStringList>("items");
+    const QStringList japanese{u"締め切りの前の晩"_s, u"東京スカイツリーの展望台のいちばん上の窓ぎわで"_s,
+                               u"となりのクラスの担任の先生が"_s, u"授業中にしゃっくりが止まらなくなった"_s};
+    // Longer than the view shows of any text: its first 200 characters.
+    const QStringList endless{u"百年後の未来の"_s.repeated(8), u"駅前の喫茶店で"_s.repeated(8),
+                              u"校長先生が"_s.repeated(8), u"ワルツを踊った"_s.repeated(8)};
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768), QSize(1280, 1024)}) {
+        const QString size = u"%1x%2"_s.arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + u" four long items"_s)) << screen << japanese;
+        QTest::newRow(qPrintable(size + u" beyond the bound"_s)) << screen << endless;
+    }
+}
+
+void tst_Party::longSentenceWrapsBetweenPhrases()
+{
+    if (!hasMorphologicalAnalyser())
+        QSKIP("no MeCab with a dictionary here: lines break where Unicode allows");
+    QFETCH(QSize, screen);
+    QFETCH(QStringList, items);
+    PresentationView view;
+    fillView(view, items);
+    view.resize(screen);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString sentence = sentenceText(items);
+    view.setSentence(sentence);
+    const TextFit &fit = view.sentenceCell()->fit();
+    QVERIFY(fit.wrapped);
+    const QStringList lines = fit.shown.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    // Nothing left out but what lies beyond the bound, and the one break
+    // falls where a phrase ends.
+    const QString shown = view.sentenceCell()->text();
+    QCOMPARE(shown, boundedText(sentence, TextBounds::ShownCharacters));
+    const QList<qsizetype> breaks = phraseBreaks(shown);
+    QVERIFY2(std::any_of(breaks.cbegin(), breaks.cend(),
+                         [&](qsizetype at) {
+                             return shown.left(at).trimmed() == lines.first()
+                                    && shown.mid(at).trimmed() == lines.last();
+                         }),
+             qPrintable(fit.shown));
+    QVERIFY(view.sentenceCell()->rect().contains(fit.bounds));
+    // Two lines, because they set it larger than one line would.
+    const TextFit oneLine =
+        fitText(shown, view.sentenceCell()->font(), view.sentenceCell()->textRect().size(), fit.pixelSize * 4, false);
+    QVERIFY2(fit.pixelSize > oneLine.pixelSize, qPrintable(u"%1 <= %2"_s.arg(fit.pixelSize).arg(oneLine.pixelSize)));
 }
 
 void tst_Party::hugeItemIsCutShort()
