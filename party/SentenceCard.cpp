@@ -2,6 +2,7 @@
 
 #include "HistoryStore.h"
 #include "JapaneseFonts.h"
+#include "JapanesePhrases.h"
 #include "PhraseWrap.h"
 #include "PlainText.h"
 #include "PresentationStyle.h"
@@ -33,6 +34,8 @@ constexpr int kTitleShare = 22;
 constexpr int kItemShare = 62;
 // The narrowest it gets, in per cent of the width.
 constexpr int kNarrowestTitle = 15;
+// A text of up to this many lines is set centred, evenly broken.
+constexpr int kLongestCentred = 3;
 
 QFont sized(const QFont &face, int pixelSize)
 {
@@ -56,13 +59,39 @@ QString cellText(const QString &text)
     return visibleText(boundedText(text.trimmed(), TextBounds::ShownCharacters));
 }
 
-SentenceCard::Block wrapped(const QString &text, const QFont &face, int pixelSize, int width)
+// The text on as few lines as fit width, each broken between phrases, and
+// where it takes a few lines, those lines as even as they come: the
+// narrowest width that keeps their count, so that a centred text does not
+// end in a short last line.
+QStringList evenLines(const QString &text, const QFontMetricsF &metrics, int width)
+{
+    const QStringList lines = wrapAtPhrases(text, metrics, width);
+    if (lines.size() < 2 || lines.size() > kLongestCentred)
+        return lines;
+    // Never narrower than a phrase, which would then be cut inside.
+    qreal widestPhrase = 0;
+    for (const QString &phrase : splitIntoPhrases(text))
+        widestPhrase = std::max(widestPhrase, metrics.horizontalAdvance(phrase.trimmed()));
+    int low = std::min(width, std::max(int(std::ceil(widestPhrase)), width / int(lines.size())));
+    int high = width;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (wrapAtPhrases(text, metrics, middle).size() <= lines.size())
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return wrapAtPhrases(text, metrics, high);
+}
+
+SentenceCard::Block wrapped(const QString &text, const QFont &face, int pixelSize, int width, bool even = false)
 {
     SentenceCard::Block block;
     block.pixelSize = pixelSize;
     block.lineHeight = lineHeight(sized(face, pixelSize));
+    const QFontMetricsF metrics(sized(face, pixelSize));
     if (!text.isEmpty())
-        block.lines = wrapAtPhrases(text, QFontMetricsF(sized(face, pixelSize)), width);
+        block.lines = even ? evenLines(text, metrics, width) : wrapAtPhrases(text, metrics, width);
     return block;
 }
 
@@ -89,7 +118,7 @@ void drawBlock(QPainter &painter, const SentenceCard::Block &block, const QFont 
 } // namespace
 
 SentenceCard::SentenceCard(const QStringList &titles, const QStringList &items, const QString &dataFile,
-                           const QDateTime &time, const QFont &face)
+                           const QDateTime &time, int stars, const QFont &face)
     : m_face(face)
 {
     for (int r = 0; r < RowCount; ++r) {
@@ -98,7 +127,12 @@ SentenceCard::SentenceCard(const QStringList &titles, const QStringList &items, 
     }
     // The name alone: a folder's path says nothing to the friends the card
     // is shared with, and may say too much about its owner.
-    m_fileName = visibleText(QFileInfo(dataFile).fileName());
+    QStringList source{visibleText(QFileInfo(dataFile).fileName())};
+    // In the words the history window uses for them.
+    if (stars > 0)
+        source << u"ゲストの星 %1"_s.arg(stars);
+    source.removeAll(QString());
+    m_source = source.join(u'\u3000');
     if (time.isValid())
         m_date = time.toLocalTime().toString(u"yyyy年M月d日 H:mm"_s);
 
@@ -113,7 +147,7 @@ SentenceCard::SentenceCard(const QStringList &titles, const QStringList &items, 
 
 SentenceCard SentenceCard::fromEntry(const HistoryEntry &entry, const QFont &face)
 {
-    return SentenceCard({}, entry.items, entry.dataFile, entry.time, face);
+    return SentenceCard({}, entry.items, entry.dataFile, entry.time, entry.stars, face);
 }
 
 QFont SentenceCard::defaultFace()
@@ -145,13 +179,13 @@ void SentenceCard::layOutAt(int itemPixelSize)
     int top = kMargin;
     for (int r = 0; r < RowCount; ++r) {
         Row row;
-        row.item = wrapped(m_items[r], m_face, itemPixelSize, itemWidth - 2 * padding);
-        // One or two lines stand centred, as in the view; a longer text is
-        // a paragraph, read from the left edge.
-        if (row.item.lines.size() > 2)
+        row.item = wrapped(m_items[r], m_face, itemPixelSize, itemWidth - 2 * padding, true);
+        // A few lines stand centred, as in the view; a longer text is a
+        // paragraph, read from the left edge.
+        if (row.item.lines.size() > kLongestCentred)
             row.item.alignment = Qt::AlignLeft;
         if (titled)
-            row.title = wrapped(m_titles[r], m_face, titlePixelSize, titleWidth - 2 * padding);
+            row.title = wrapped(m_titles[r], m_face, titlePixelSize, titleWidth - 2 * padding, true);
         // An empty row keeps the height of one line, so that the four rows
         // still read as four.
         const int text =
@@ -173,7 +207,7 @@ void SentenceCard::layOutAt(int itemPixelSize)
     const int dateWidth = int(std::ceil(QFontMetricsF(small).horizontalAdvance(m_date)));
     const int fileWidth = content - dateWidth - (m_date.isEmpty() ? 0 : kMargin);
     top += kRowGap;
-    m_fileBlock = wrapped(m_fileName, m_face, kSmallPrint, fileWidth);
+    m_fileBlock = wrapped(m_source, m_face, kSmallPrint, fileWidth);
     m_fileBlock.alignment = Qt::AlignLeft;
     m_dateBlock = wrapped(m_date, m_face, kSmallPrint, content);
     m_dateBlock.alignment = Qt::AlignRight;

@@ -50,11 +50,12 @@ public:
     };
 
     // titles and items in row order; missing ones are empty. dataFile may
-    // be a path (only its name is shown) or empty.
+    // be a path (only its name is shown) or empty. stars, the guests' stars
+    // for the sentence, are named beside the file where there are any.
     SentenceCard(const QStringList &titles, const QStringList &items, const QString &dataFile, const QDateTime &time,
-                 const QFont &face = defaultFace());
-    // A game of the history: its items, file and time; the history keeps no
-    // titles, so the items take the whole width.
+                 int stars = 0, const QFont &face = defaultFace());
+    // A game of the history: its items, file, time and stars; the history
+    // keeps no titles, so the items take the whole width.
     static SentenceCard fromEntry(const HistoryEntry &entry, const QFont &face = defaultFace());
 
     static QFont defaultFace();
@@ -64,8 +65,8 @@ public:
     QString shownItem(int row) const { return m_items.value(row); }
 
     const QList<Row> &rows() const { return m_rows; }
-    // The small print: the data file's name on the left, the date and time
-    // on the right.
+    // The small print: the data file's name (and the guests' stars) on the
+    // left, the date and time on the right.
     const Block &fileName() const { return m_fileBlock; }
     const Block &date() const { return m_dateBlock; }
     QSize size() const { return m_size; }
@@ -79,7 +80,7 @@ private:
 
     QStringList m_titles;
     QStringList m_items;
-    QString m_fileName;
+    QString m_source;
     QString m_date;
     QFont m_face;
     QList<Row> m_rows;

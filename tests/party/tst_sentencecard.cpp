@@ -96,6 +96,8 @@ class tst_SentenceCard : public QObject
 private slots:
     void itemsAreDrawnWhole_data();
     void itemsAreDrawnWhole();
+    void fewLinesAreEvenAndCentred_data();
+    void fewLinesAreEvenAndCentred();
     void textSizeFollowsTheAmountOfText_data();
     void textSizeFollowsTheAmountOfText();
     void smallPrintNamesTheFileAndTheDate_data();
@@ -133,7 +135,7 @@ void tst_SentenceCard::itemsAreDrawnWhole()
     const QStringList titles{u"いつ"_s, u"どこで"_s, u"だれが"_s, u"何をした"_s};
     // The item in every row at once: the card is then as crowded as it gets.
     const QStringList items{item, item, item, item};
-    const SentenceCard card(titles, items, u"/data/party.DAT"_s, QDateTime::currentDateTime(), face);
+    const SentenceCard card(titles, items, u"/data/party.DAT"_s, QDateTime::currentDateTime(), 0, face);
     const QImage image = card.render();
     QCOMPARE(image.width(), SentenceCard::Width);
     QCOMPARE(image.size(), card.size());
@@ -166,6 +168,47 @@ void tst_SentenceCard::itemsAreDrawnWhole()
     QVERIFY(card.fileName().box.top() > below);
     QVERIFY(card.fileName().box.bottom() < image.height());
     QVERIFY(hasTextIn(image, card.date().box));
+}
+
+void tst_SentenceCard::fewLinesAreEvenAndCentred_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("two lines") << u"しゃっくりが止まらなくなった校長先生が"_s << 2;
+    QTest::newRow("three lines") << u"駅前の商店街のいちばん奥にある古い喫茶店で"_s << 3;
+    QTest::newRow("a paragraph") << repeated(u"終電を逃した課長が駅前のベンチで"_s, 120) << 0;
+}
+
+void tst_SentenceCard::fewLinesAreEvenAndCentred()
+{
+    QFETCH(QString, item);
+    QFETCH(int, lines);
+
+    const QFont face = installedGothicFont(proportionalGothicFamily(), 12);
+    const SentenceCard card({u"どこで"_s}, {item}, {}, {}, 0, face);
+    const SentenceCard::Block &block = card.rows()[0].item;
+    QCOMPARE(drawnText(block), item);
+    QFont font = face;
+    font.setPixelSize(block.pixelSize);
+    const QFontMetricsF metrics(font);
+    qreal shortest = block.box.width();
+    qreal longest = 0;
+    for (const QString &line : block.lines) {
+        shortest = std::min(shortest, metrics.horizontalAdvance(line));
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    }
+    if (lines > 0) {
+        // As few lines as the text needs, none far shorter than the others.
+        QCOMPARE(block.lines.size(), lines);
+        QVERIFY2(shortest >= longest * 0.6, qPrintable(block.lines.join(u'|')));
+        QCOMPARE(block.alignment, Qt::AlignHCenter);
+    } else {
+        // A paragraph fills its lines and reads from the left.
+        QVERIFY(block.lines.size() > 3);
+        QVERIFY(longest > block.box.width() * 0.9);
+        QCOMPARE(block.alignment, Qt::AlignLeft);
+    }
 }
 
 void tst_SentenceCard::textSizeFollowsTheAmountOfText_data()
@@ -289,8 +332,9 @@ void tst_SentenceCard::historyEntryGivesItsCard()
     QTemporaryDir folder;
     HistoryStore store(folder.filePath(u"history.txt"_s));
     const QString longItem = repeated(u"誰も知らない秘密の地下室で"_s, 230);
-    const HistoryEntry older = game(QDateTime(QDate(2026, 12, 20), QTime(21, 30)), u"/data/old.DAT"_s,
-                                    {u"昨日"_s, u"駅で"_s, u"猫が"_s, u"寝た"_s});
+    HistoryEntry older = game(QDateTime(QDate(2026, 12, 20), QTime(21, 30)), u"/data/old.DAT"_s,
+                              {u"昨日"_s, u"駅で"_s, u"猫が"_s, u"寝た"_s});
+    older.stars = 3;
     const HistoryEntry newer = game(QDateTime(QDate(2026, 12, 21), QTime(22, 45, 10)), QString(),
                                     {u"今夜"_s, longItem, u"犬が"_s, u"踊った"_s});
     QVERIFY(store.append(older));
@@ -311,14 +355,14 @@ void tst_SentenceCard::historyEntryGivesItsCard()
     struct Case
     {
         int row;
-        HistoryEntry entry;
         QString fileShown;
         QString dateShown;
         QString suggested;
     };
     const QList<Case> cases{
-        {0, newer, QString(), u"2026年12月21日22:45"_s, u"porukano-20261221-224510.png"_s},
-        {1, older, u"old.DAT"_s, u"2026年12月20日21:30"_s, u"porukano-20261220-213000.png"_s},
+        {0, QString(), u"2026年12月21日22:45"_s, u"porukano-20261221-224510.png"_s},
+        // The guests' stars beside the file, as the list names them.
+        {1, u"old.DAT\u3000ゲストの星3"_s, u"2026年12月20日21:30"_s, u"porukano-20261220-213000.png"_s},
     };
     for (const Case &c : cases) {
         window.table()->selectRow(c.row);
