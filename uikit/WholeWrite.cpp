@@ -57,4 +57,18 @@ QString writeWhole(QIODevice &device, QByteArrayView bytes, const QString &path)
     return {};
 }
 
+QString writeWhole(QIODevice &device, const QList<QByteArrayView> &pieces, const QString &path)
+{
+    qint64 wanted = 0;
+    for (const QByteArrayView piece : pieces)
+        wanted += piece.size();
+    for (const QByteArrayView piece : pieces) {
+        if (device.write(piece.data(), piece.size()) != piece.size())
+            return failureOf(device, wanted, path);
+    }
+    if (!flushed(device))
+        return failureOf(device, wanted, path);
+    return {};
+}
+
 } // namespace porukano

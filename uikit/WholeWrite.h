@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -21,5 +22,8 @@ QString commitWhole(QSaveFile &file, QByteArrayView bytes);
 // the file a device opened from a handle writes to, so that a full disk can
 // be told as such.
 QString writeWhole(QIODevice &device, QByteArrayView bytes, const QString &path = {});
+// The same for bytes in pieces, written in their order, so that bytes held
+// in several places need not be joined first.
+QString writeWhole(QIODevice &device, const QList<QByteArrayView> &pieces, const QString &path = {});
 
 } // namespace porukano

@@ -2,12 +2,15 @@
 
 #include "SectionReader.h"
 #include "SectionTables.h"
+#include "Utf8Lines.h"
 #include "WholeWrite.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <future>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -100,6 +103,28 @@ void describeUnencodable(const DocumentContent &content, int s, int line, TextEn
         result.problem += u"名前を付けて保存で UTF-8 を選べば、そのままでも書けます。"_s;
 }
 
+// Whether the file holds exactly these bytes, read a block at a time so
+// that a huge file is never held twice. Read as the game reads: an
+// ordinary file, opened for reading only.
+bool holdsBytes(const QString &path, const QList<QByteArrayView> &pieces, qsizetype size)
+{
+    constexpr qsizetype kBlock = qsizetype(4) * 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (const QByteArrayView piece : pieces) {
+        for (qsizetype at = 0; at < piece.size();) {
+            const qsizetype n = std::min(kBlock, piece.size() - at);
+            if (file.read(block.data(), n) != n || QByteArrayView(block).first(n) != piece.sliced(at, n))
+                return false;
+            at += n;
+        }
+    }
+    char extra = 0;
+    return file.read(&extra, 1) == 0;
+}
+
 } // namespace
 
 DiskStamp DiskStamp::of(const QString &path)
@@ -157,10 +182,38 @@ DataDocument DataDocument::fromTemplate(QByteArrayView bytes)
 
 DataDocument DataDocument::fromBytes(QByteArrayView bytes, const QString &path)
 {
-    return fromDecoded(bytes, decodeDataFile(bytes), path);
+    const QByteArray owned = bytes.toByteArray();
+    if (std::optional<DataDocument> document = fromUtf8(owned, path))
+        return std::move(*document);
+    return fromDecoded(owned, decodeDataFile(owned), path);
 }
 
-DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &decoded, const QString &path)
+std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, const QString &path)
+{
+    // The loader's order: a UTF-16 mark decides first, then the UTF-8 mark,
+    // then bytes that are UTF-8 throughout are UTF-8.
+    if (bytes.startsWith(byteOrderMark(TextEncoding::Utf16LE))
+        || bytes.startsWith(byteOrderMark(TextEncoding::Utf16BE)))
+        return std::nullopt;
+    const QByteArray mark = byteOrderMark(TextEncoding::Utf8);
+    DataFileFormat format;
+    format.encoding = TextEncoding::Utf8;
+    format.byteOrderMark = bytes.startsWith(mark);
+    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, format.byteOrderMark ? mark.size() : 0);
+    if (!lines)
+        return std::nullopt;
+    DataDocument document;
+    document.m_path = path;
+    document.m_content = contentFromLines(lines->lines, &lines->raw, &lines->ends);
+    format.lineEnd = commonLineEnd(document.m_content, LineEnd::Lf);
+    document.m_format = format;
+    document.m_formatFixed = true;
+    document.m_readFormat = format;
+    document.m_linesDecodeAlone = true;
+    return document;
+}
+
+DataDocument DataDocument::fromDecoded(const QByteArray &bytes, const DecodedText &decoded, const QString &path)
 {
     DataDocument document;
     document.m_path = path;
@@ -169,8 +222,8 @@ DataDocument DataDocument::fromDecoded(QByteArrayView bytes, const DecodedText &
     const QByteArray mark = byteOrderMark(decoded.encoding);
     format.byteOrderMark = !mark.isEmpty() && bytes.startsWith(mark);
     QList<LineEnd> rawEnds;
-    const QList<QByteArray> raw =
-        splitRawLines(bytes.sliced(format.byteOrderMark ? mark.size() : 0), decoded.encoding, &rawEnds);
+    const QList<LineBytes> raw =
+        splitRawLines(bytes, format.byteOrderMark ? mark.size() : 0, decoded.encoding, &rawEnds);
     document.m_content = contentFromLines(splitTextLines(decoded.text), &raw, &rawEnds);
     format.lineEnd =
         commonLineEnd(document.m_content, decoded.encoding == TextEncoding::ShiftJis ? LineEnd::CrLf : LineEnd::Lf);
@@ -191,12 +244,17 @@ DataDocument::OpenResult DataDocument::open(const QString &path)
         result.reason = read.reason;
         return result;
     }
-    const DecodedText decoded = decodeDataFile(read.bytes);
-    if (!decoded.ok) {
-        result.reason = decoded.reason;
-        return result;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (std::optional<DataDocument> utf8 = fromUtf8(read.bytes, absolute)) {
+        *this = std::move(*utf8);
+    } else {
+        const DecodedText decoded = decodeDataFile(read.bytes);
+        if (!decoded.ok) {
+            result.reason = decoded.reason;
+            return result;
+        }
+        *this = fromDecoded(read.bytes, decoded, absolute);
     }
-    *this = fromDecoded(read.bytes, decoded, QFileInfo(path).absoluteFilePath());
     m_stamp = stamp;
     m_savedContent = m_content;
     m_savedFormat = m_format;
@@ -204,42 +262,113 @@ DataDocument::OpenResult DataDocument::open(const QString &path)
     return result;
 }
 
+// How the lines of a content are written in a form: which lines keep the
+// bytes they were read from, and the line end behind each line.
+struct DataDocument::WriteRule
+{
+    bool original = false; // the form the lines were read in
+    LineEnd fallbackEnd = LineEnd::Lf;
+    bool endsWithLineEnd = true;
+
+    WriteRule(const DataDocument &document, const DataFileFormat &format)
+        : original(document.m_readFormat && format == *document.m_readFormat)
+        , fallbackEnd(format.lineEnd == LineEnd::None ? LineEnd::Lf : format.lineEnd)
+        , endsWithLineEnd(document.m_content.endsWithLineEnd)
+    {
+    }
+    bool keepsBytes(const DocumentLine &line) const { return original && line.hasRaw; }
+    LineEnd endOf(const DocumentLine &line, bool last) const
+    {
+        // An empty last line without a line end would not be a line at
+        // all when the file is read again.
+        if (last && !endsWithLineEnd && !line.text.isEmpty())
+            return LineEnd::None;
+        // Lines keep their own line ends only in the form they were read in.
+        return original && line.end != LineEnd::None ? line.end : fallbackEnd;
+    }
+};
+
 DataDocument::Encoded DataDocument::encode(const DataFileFormat &format) const
 {
+    EncodedPieces pieces;
+    Encoded result = encodePieces(format, pieces);
+    if (!result.ok)
+        return result;
+    result.bytes.reserve(pieces.size);
+    for (const QByteArrayView piece : pieces.views)
+        result.bytes += piece;
+    return result;
+}
+
+DataDocument::Encoded DataDocument::encodePieces(const DataFileFormat &format, EncodedPieces &pieces) const
+{
     Encoded result;
-    // Lines keep their own bytes and line ends only in the form they were
-    // read in.
-    const bool original = m_readFormat && format == *m_readFormat;
-    const LineEnd fallbackEnd = format.lineEnd == LineEnd::None ? LineEnd::Lf : format.lineEnd;
+    const WriteRule rule(*this, format);
     const bool wide = format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE;
-    QByteArray out;
+    // Views into bytes that live as long as the pieces: the lines' own, and
+    // those made here (a QByteArray keeps its data where it is when the list
+    // that holds it grows).
+    const auto put = [&pieces](QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        pieces.views.append(bytes);
+        pieces.size += bytes.size();
+    };
+    const auto made = [&](QByteArray bytes) {
+        pieces.made.append(std::move(bytes));
+        put(pieces.made.last());
+    };
+    QByteArrayView ends[4];
+    for (const LineEnd end : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr}) {
+        pieces.made.append(lineEndBytes(format.encoding, end));
+        ends[int(end)] = pieces.made.last();
+    }
     if (format.byteOrderMark || wide)
-        out += byteOrderMark(format.encoding);
+        made(byteOrderMark(format.encoding));
 
     const int n = m_content.sectionCount();
     for (int s = 0; s < n; ++s) {
         const QList<DocumentLine> &lines = m_content.sections[s].lines();
         for (int i = 0; i < lines.size(); ++i) {
             const DocumentLine &line = lines[i];
-            if (original && line.hasRaw) {
-                out += line.raw;
-            } else if (const auto bytes = encodeExactly(format.encoding, line.text)) {
-                out += *bytes;
+            if (rule.keepsBytes(line)) {
+                put(line.raw.view());
+            } else if (auto bytes = encodeExactly(format.encoding, line.text)) {
+                made(std::move(*bytes));
             } else {
                 describeUnencodable(m_content, s, i, format.encoding, result);
                 return result;
             }
-            // An empty last line without a line end would not be a line at
-            // all when the file is read again.
-            const bool last = s == n - 1 && i == lines.size() - 1;
-            if (last && !m_content.endsWithLineEnd && !line.text.isEmpty())
-                continue;
-            out += lineEndBytes(format.encoding, original && line.end != LineEnd::None ? line.end : fallbackEnd);
+            put(ends[int(rule.endOf(line, s == n - 1 && i == lines.size() - 1))]);
         }
     }
     result.ok = true;
-    result.bytes = std::move(out);
     return result;
+}
+
+QString DataDocument::readBackTextDifference(const DataFileFormat &format) const
+{
+    // The text the bytes decode to: every line's bytes give back its text
+    // (each line was either checked when it was encoded, or read from bytes
+    // that decode on their own to it), and the line ends are ASCII.
+    const WriteRule rule(*this, format);
+    static const QString endText[4] = {QString(), u"\r\n"_s, u"\n"_s, u"\r"_s};
+    qsizetype units = 0;
+    for (const DocumentSection &section : m_content.sections)
+        for (const DocumentLine &line : section.lines())
+            units += line.text.size() + 2;
+    QString text;
+    text.reserve(units);
+    const int n = m_content.sectionCount();
+    for (int s = 0; s < n; ++s) {
+        const QList<DocumentLine> &lines = m_content.sections[s].lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            text += lines[i].text;
+            text += endText[int(rule.endOf(lines[i], s == n - 1 && i == lines.size() - 1))];
+        }
+    }
+    SectionTables tables;
+    return tablesDifference(m_content, ReadSectionsFromText(std::move(text), tables), tables);
 }
 
 DataDocument::SaveResult DataDocument::save(SaveMode mode)
@@ -277,32 +406,76 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
             return result;
         }
     }
-    const Encoded encoded = encode(format);
+    EncodedPieces pieces;
+    const Encoded encoded = encodePieces(format, pieces);
     if (!encoded.ok) {
         result.message = encoded.problem + u"\n保存しませんでした。"_s;
         result.where = encoded.where;
         return result;
     }
-    if (const QString difference = readBackDifference(m_content, encoded.bytes); !difference.isEmpty()) {
+    if (pieces.size > MaxDataFileBytes) {
         result.message =
-            u"このまま保存すると、ゲームはエディターに見えているとおりには読みません。%1\n保存しませんでした。"_s.arg(
-                difference);
+            u"このまま保存すると、ゲームには大きすぎて読めないファイルになります（%1 バイト、上限は %2 バイト）。\n"
+            u"保存しませんでした。"_s.arg(pieces.size)
+                .arg(MaxDataFileBytes);
         return result;
     }
+    // How the game will read the bytes is worked out while they are being
+    // written, and the new file takes the old one's place only when it
+    // reads back as the editor shows it. A file whose lines all decode on
+    // their own as they were written is read back from its text; any other
+    // (Shift_JIS, whose bytes could pass for UTF-8, and lines kept from a
+    // file that did not decode cleanly) from its bytes, as the game reads
+    // them.
+    const bool byText =
+        format.encoding != TextEncoding::ShiftJis && (m_linesDecodeAlone || !WriteRule(*this, format).original);
+    std::future<QString> difference;
+    if (byText) {
+        difference = std::async(std::launch::async, [this, format] { return readBackTextDifference(format); });
+    } else {
+        QByteArray bytes;
+        bytes.reserve(pieces.size);
+        for (const QByteArrayView piece : pieces.views)
+            bytes += piece;
+        std::promise<QString> now;
+        now.set_value(readBackDifference(m_content, bytes));
+        difference = now.get_future();
+    }
+    const auto refuseIfDifferent = [&](QString reason) {
+        if (reason.isEmpty())
+            return false;
+        result.message =
+            u"このまま保存すると、ゲームはエディターに見えているとおりには読みません。%1\n保存しませんでした。"_s.arg(
+                reason);
+        return true;
+    };
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        (void)difference.get();
         result.message = u"ファイルに書き込めません（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
         return result;
     }
-    if (const QString reason = commitWhole(file, encoded.bytes); !reason.isEmpty()) {
+    if (const QString reason = writeWhole(file, pieces.views, path); !reason.isEmpty()) {
+        (void)difference.get();
+        file.cancelWriting();
+        file.commit();
         result.message = u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(reason, path, keptOrNot(path));
+        return result;
+    }
+    if (refuseIfDifferent(difference.get())) {
+        file.cancelWriting();
+        file.commit();
+        return result;
+    }
+    if (!file.commit()) {
+        result.message =
+            u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
         return result;
     }
 
     // The file on disk is read once more, as the game will read it.
-    const DataFileBytes back = readDataFileBytes(path);
-    if (!back.ok || back.bytes != encoded.bytes) {
+    if (!holdsBytes(path, pieces.views, pieces.size)) {
         result.message = u"保存したファイルを読み直すと、書いた内容と違います: %1"_s.arg(path);
         return result;
     }
@@ -320,7 +493,11 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
 QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
 {
     SectionTables tables;
-    const LoadResult load = ReadSectionsFromBytes(bytes, tables);
+    return tablesDifference(content, ReadSectionsFromBytes(bytes, tables), tables);
+}
+
+QString tablesDifference(const DocumentContent &content, const LoadResult &load, const SectionTables &tables)
+{
     if (!load.ok)
         return u"ゲームがファイルを読み込めなくなります: %1"_s.arg(load.reason);
     if (tables.sectionCount() != content.sectionCount()) {

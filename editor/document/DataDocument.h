@@ -3,6 +3,7 @@
 #include "DataFileFormat.h"
 #include "DocumentContent.h"
 #include "DocumentEdits.h"
+#include "SectionReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -117,7 +118,22 @@ public:
     const std::optional<DiskStamp> &diskStamp() const { return m_stamp; }
 
 private:
-    static DataDocument fromDecoded(QByteArrayView bytes, const DecodedText &decoded, const QString &path);
+    struct WriteRule;
+    // The bytes of the file as views, in order, and the bytes made for them.
+    struct EncodedPieces
+    {
+        QList<QByteArray> made;
+        QList<QByteArrayView> views;
+        qsizetype size = 0;
+    };
+    Encoded encodePieces(const DataFileFormat &format, EncodedPieces &pieces) const;
+    // readBackDifference of the bytes of format, told from the text they
+    // decode to.
+    QString readBackTextDifference(const DataFileFormat &format) const;
+
+    // A file that is UTF-8 throughout, read in one pass; nothing for any other.
+    static std::optional<DataDocument> fromUtf8(const QByteArray &bytes, const QString &path);
+    static DataDocument fromDecoded(const QByteArray &bytes, const DecodedText &decoded, const QString &path);
 
     QString m_path;
     DataFileFormat m_format = DataFileFormat::newFileDefault();
@@ -125,6 +141,9 @@ private:
     // The form of the bytes that lines read from the file keep; nothing for
     // a file that was never read.
     std::optional<DataFileFormat> m_readFormat;
+    // Whether every line's bytes, as they were read, decode on their own to
+    // its text.
+    bool m_linesDecodeAlone = false;
     DocumentContent m_content;
     // The file as it was read or last saved: its stamp, its content and its
     // form, so that a save can tell whether the file changed elsewhere and
@@ -138,5 +157,7 @@ private:
 // empty text when they read back exactly as it (sections, titles, suffixes,
 // markers and items).
 QString readBackDifference(const DocumentContent &content, QByteArrayView bytes);
+// The same for what a load made of the file.
+QString tablesDifference(const DocumentContent &content, const LoadResult &load, const SectionTables &tables);
 
 } // namespace porukano

@@ -43,6 +43,20 @@ QString decodeBack(TextEncoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+bool hasLoneSurrogate(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c >= 0xDC00 || i + 1 == n || !text[i + 1].isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace
 
 QString describeEncoding(TextEncoding encoding)
@@ -123,21 +137,21 @@ QByteArray lineEndBytes(TextEncoding encoding, LineEnd end)
 
 std::optional<QByteArray> encodeExactly(TextEncoding encoding, QStringView text)
 {
-    QByteArray bytes;
-    if (encoding == TextEncoding::ShiftJis) {
-        std::optional<QByteArray> sjis = encodeShiftJis(text);
-        if (!sjis)
+    if (encoding != TextEncoding::ShiftJis) {
+        // The UTF forms hold every code point and give it back as itself;
+        // only a lone surrogate has no form, so no decode back is needed.
+        if (hasLoneSurrogate(text))
             return std::nullopt;
-        bytes = std::move(*sjis);
-    } else {
         QStringEncoder encoder = encoderFor(encoding);
-        bytes = encoder.encode(text);
+        QByteArray bytes = encoder.encode(text);
         if (encoder.hasError())
             return std::nullopt;
+        return bytes;
     }
+    std::optional<QByteArray> bytes = encodeShiftJis(text);
     // Shift_JIS has characters that several code points share (the loader
-    // reads each back as one of them), and a lone surrogate has no UTF form.
-    if (decodeBack(encoding, bytes) != text)
+    // reads each back as one of them).
+    if (!bytes || decodeBack(encoding, *bytes) != text)
         return std::nullopt;
     return bytes;
 }

@@ -150,7 +150,7 @@ QList<SplitLine> splitTextLines(const QString &text)
     return lines;
 }
 
-QList<QByteArray> splitRawLines(QByteArrayView bytes, TextEncoding encoding, QList<LineEnd> *ends)
+QList<LineBytes> splitRawLines(const QByteArray &bytes, qsizetype from, TextEncoding encoding, QList<LineEnd> *ends)
 {
     const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
     const qsizetype unit = wide ? 2 : 1;
@@ -164,14 +164,14 @@ QList<QByteArray> splitRawLines(QByteArrayView bytes, TextEncoding encoding, QLi
         return encoding == TextEncoding::Utf16LE ? char16_t(lo | hi << 8) : char16_t(hi | lo << 8);
     };
 
-    QList<QByteArray> lines;
+    QList<LineBytes> lines;
     const qsizetype size = bytes.size();
-    qsizetype pos = 0;
+    qsizetype pos = from;
     while (pos < size) {
         const qsizetype start = pos;
         while (pos < size && codeAt(pos) != u'\r' && codeAt(pos) != u'\n')
             pos = std::min(pos + unit, size);
-        lines.append(bytes.sliced(start, pos - start).toByteArray());
+        lines.append(LineBytes(bytes, start, pos - start));
         LineEnd end = LineEnd::None;
         if (pos < size) {
             if (codeAt(pos) == u'\r' && pos + unit < size && codeAt(pos + unit) == u'\n') {
@@ -188,7 +188,7 @@ QList<QByteArray> splitRawLines(QByteArrayView bytes, TextEncoding encoding, QLi
     return lines;
 }
 
-DocumentContent contentFromLines(const QList<SplitLine> &lines, const QList<QByteArray> *raw,
+DocumentContent contentFromLines(const QList<SplitLine> &lines, const QList<LineBytes> *raw,
                                  const QList<LineEnd> *rawEnds)
 {
     DocumentContent content;

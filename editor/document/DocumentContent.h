@@ -14,6 +14,24 @@ namespace porukano {
 // "*****" that ends a section told apart from the other items.
 enum class LineRole : quint8 { Comment, Marker, Suffix, Title, Item, Terminator };
 
+// A line's bytes as they were read: a view into the file's bytes, which all
+// of its lines share, so that keeping them costs no copy of any line.
+class LineBytes
+{
+public:
+    LineBytes() = default;
+    LineBytes(QByteArray file, qsizetype from, qsizetype size) : m_file(std::move(file)), m_from(from), m_size(size) {}
+    QByteArrayView view() const { return QByteArrayView(m_file).sliced(m_from, m_size); }
+    qsizetype size() const { return m_size; }
+    void clear() { *this = {}; }
+    friend bool operator==(const LineBytes &a, const LineBytes &b) { return a.view() == b.view(); }
+
+private:
+    QByteArray m_file;
+    qsizetype m_from = 0;
+    qsizetype m_size = 0;
+};
+
 // One line of a data file as the editor keeps it: its text as the game reads
 // it, and for a line read from a file that has not been changed since, the
 // very bytes it was read from and its line end, so that writing the file
@@ -22,7 +40,7 @@ struct DocumentLine
 {
     LineRole role = LineRole::Comment;
     QString text;
-    QByteArray raw;
+    LineBytes raw;
     bool hasRaw = false;
     LineEnd end = LineEnd::None;
 
@@ -110,13 +128,13 @@ struct SplitLine
     LineEnd end = LineEnd::None;
 };
 QList<SplitLine> splitTextLines(const QString &text);
-DocumentContent contentFromLines(const QList<SplitLine> &lines, const QList<QByteArray> *raw = nullptr,
+DocumentContent contentFromLines(const QList<SplitLine> &lines, const QList<LineBytes> *raw = nullptr,
                                  const QList<LineEnd> *rawEnds = nullptr);
 
-// The file's bytes behind its byte-order mark cut into lines by the same
-// rule, in units of the encoding (two bytes for UTF-16). The line ends are
-// left out.
-QList<QByteArray> splitRawLines(QByteArrayView bytes, TextEncoding encoding, QList<LineEnd> *ends);
+// The file's bytes from `from` (behind its byte-order mark) cut into lines by
+// the same rule, in units of the encoding (two bytes for UTF-16). The line
+// ends are left out.
+QList<LineBytes> splitRawLines(const QByteArray &bytes, qsizetype from, TextEncoding encoding, QList<LineEnd> *ends);
 
 // Makes the sections a file can hold as they stand: every section but the
 // last ends with a terminator, and a section that lost all of its lines gets
