@@ -40,6 +40,8 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
 
     m_qr = new QLabel(this);
     m_qr->setObjectName(u"QrCode"_s);
+    // A picture says nothing to a screen reader by itself.
+    m_qr->setAccessibleName(u"参加アドレスのQRコード"_s);
     m_qr->setAlignment(Qt::AlignCenter);
     m_qr->setMinimumSize(320, 320);
 
@@ -63,6 +65,7 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
 
     m_guests = new QListWidget(this);
     m_guests->setObjectName(u"GuestList"_s);
+    m_guests->setAccessibleName(u"ゲスト"_s);
     m_wordCount = plainLabel(QString(), this);
     m_remove = new QPushButton(u"ゲストを外す(&R)"_s, this);
     m_remove->setObjectName(u"RemoveGuest"_s);
