@@ -102,8 +102,18 @@ QString drawFromSection(const SectionTables &tables, int section, RandomSource &
     line = std::clamp(line, 1, std::max(count, 1));
     // A long item is handed on by its beginning: finding the end of an item
     // of millions of characters and copying it at every tick would cost more
-    // than all else.
-    return tables.itemBeginning(section, line, TextBounds::KeptCharacters) + tables.itemSuffix(section);
+    // than all else. A suffix may be as long as an item.
+    return tables.itemBeginning(section, line, TextBounds::KeptCharacters) + shownSuffix(tables, section);
+}
+
+QString shownSuffix(const SectionTables &tables, int section)
+{
+    return boundedText(tables.itemSuffixView(section), TextBounds::KeptCharacters);
+}
+
+QString shownRowTitle(const SectionTables &tables, int section)
+{
+    return boundedText(tables.rowTitleView(section), TextBounds::KeptCharacters);
 }
 
 DrawnItem drawForRow(const SectionTables &tables, int section, const QStringList &extra, ExtraItems::Mode mode,
@@ -115,7 +125,7 @@ DrawnItem drawForRow(const SectionTables &tables, int section, const QStringList
         return {drawFromSection(tables, section, random), -1};
     int pick = static_cast<int>(std::floor(random.next() * count));
     pick = std::clamp(pick, 0, count - 1);
-    const QString suffix = tables.itemSuffix(section);
+    const QString suffix = shownSuffix(tables, section);
     // The file's own items are taken by their beginning, as without guests:
     // a whole item of millions of characters is never copied at a tick.
     if (pick < own)
@@ -184,6 +194,8 @@ bool ReelGame::load(const QString &path)
 {
     const LoadResult result = ReadSections(path, m_tables);
     m_bound.fill(0);
+    for (QString &title : m_titles)
+        title.clear();
     // The extra items, like the file, stay as they were dealt for the game.
     m_dealtExtras = m_extras;
     m_drawnExtra.fill(-1);
@@ -211,7 +223,8 @@ void ReelGame::stopModeDeal()
             return;
         }
         m_bound[r] = s;
-        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_titles[r] = shownRowTitle(m_tables, s);
+        m_window.setRowTitle(r, m_titles[r]);
         m_stopPressed[r] = false;
         setStopEnabled(r, true);
     }
@@ -241,7 +254,8 @@ void ReelGame::instantDeal()
             return;
         }
         m_bound[r] = s;
-        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_titles[r] = shownRowTitle(m_tables, s);
+        m_window.setRowTitle(r, m_titles[r]);
         m_window.setRowItem(r, draw(r, s));
     }
     enableCommands();
@@ -258,7 +272,7 @@ void ReelGame::tick()
         const int s = m_bound[r];
         if (s == 0 || isFrozen(r))
             continue;
-        m_window.setRowTitle(r, m_tables.rowTitle(s));
+        m_window.setRowTitle(r, m_titles[r]);
         m_window.setRowItem(r, draw(r, s));
     }
 

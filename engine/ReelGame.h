@@ -76,6 +76,8 @@ private:
     std::array<int, ReelCount> m_drawnExtra{-1, -1, -1, -1};
 
     std::array<int, ReelCount> m_bound{};
+    // What each bound row's title shows, taken once at the deal.
+    std::array<QString, ReelCount> m_titles;
     std::array<bool, ReelCount> m_stopPressed{};
     std::array<int, ReelCount> m_countdown{};
     std::array<bool, ReelCount> m_stopEnabled{};
@@ -103,6 +105,11 @@ DealtSections dealSections(const SectionTables &tables);
 // suffix; a section without items yields the no-data text. An item past
 // TextBounds::KeptCharacters comes as its beginning and "…".
 QString drawFromSection(const SectionTables &tables, int section, RandomSource &random);
+
+// What a row shows of a section's title, and what a draw appends of its
+// suffix: at most TextBounds::KeptCharacters of each, then "…".
+QString shownRowTitle(const SectionTables &tables, int section);
+QString shownSuffix(const SectionTables &tables, int section);
 
 // Why a file cannot be dealt to four rows; empty when it can.
 QString dealProblem(const SectionTables &tables);

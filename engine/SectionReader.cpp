@@ -132,10 +132,10 @@ private:
                 sec.used = false;
                 break;
             case DataLineKind::Suffix:
-                sec.suffix = line.sliced(1).toString();
+                sec.suffix = spanOf(line.sliced(1));
                 break;
             case DataLineKind::Title:
-                sec.title = line.sliced(1).toString();
+                sec.title = spanOf(line.sliced(1));
                 break;
             case DataLineKind::Item:
                 stored = reading;
@@ -149,12 +149,18 @@ private:
 
         sec.itemCount = terminated ? stored - 1 : stored;
         if (m_mayBeUndecodable) {
-            undecodable = undecodable || sec.title.contains(QChar::ReplacementCharacter)
-                          || sec.suffix.contains(QChar::ReplacementCharacter);
+            undecodable = undecodable || m_tables.view(sec.title).contains(QChar::ReplacementCharacter)
+                          || m_tables.view(sec.suffix).contains(QChar::ReplacementCharacter);
             if (undecodable)
                 m_facts->undecodableSections.push_back(number);
         }
         return {};
+    }
+
+    SectionTables::Span spanOf(QStringView line) const
+    {
+        return {static_cast<std::uint32_t>(reinterpret_cast<const char16_t *>(line.data()) - m_begin),
+                static_cast<std::uint32_t>(line.size())};
     }
 
     void noteItem(int section, int item, QStringView line, bool &undecodable)

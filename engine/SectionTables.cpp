@@ -48,19 +48,29 @@ QString SectionTables::itemBeginning(int s, int line, qsizetype limit) const
     // One character past the limit tells a longer item from one that fits.
     const qsizetype room = std::min(m_text.size() - start, limit + 1);
     const char16_t *const end = findLineEnd(data + start, data + start + room);
-    return boundedText(m_text.sliced(start, end - (data + start)), limit);
+    return boundedText(QStringView(m_text).sliced(start, end - (data + start)), limit);
 }
 
 QString SectionTables::rowTitle(int s) const
 {
-    const Section *sec = section(s);
-    return sec ? sec->title : QString();
+    return rowTitleView(s).toString();
 }
 
 QString SectionTables::itemSuffix(int s) const
 {
+    return itemSuffixView(s).toString();
+}
+
+QStringView SectionTables::rowTitleView(int s) const
+{
     const Section *sec = section(s);
-    return sec ? sec->suffix : QString();
+    return sec ? view(sec->title) : QStringView();
+}
+
+QStringView SectionTables::itemSuffixView(int s) const
+{
+    const Section *sec = section(s);
+    return sec ? view(sec->suffix) : QStringView();
 }
 
 std::int16_t SectionTables::sectionUsed(int s) const

@@ -43,8 +43,15 @@ public:
     // depend on the item's length.
     QString itemBeginning(int section, int line, qsizetype limit) const;
 
+    // A section's title and suffix, whole: what the checker and the editor
+    // compare and report.
     QString rowTitle(int section) const;
     QString itemSuffix(int section) const;
+    // The same texts where the tables hold them, valid until the next load
+    // or clear(): a title or suffix may be as long as the file, and a game
+    // takes only its beginning of it.
+    QStringView rowTitleView(int section) const;
+    QStringView itemSuffixView(int section) const;
 
     // SectionUsed(s): -1 (may be dealt) or 0 (carried a marker line).
     std::int16_t sectionUsed(int section) const;
@@ -68,6 +75,13 @@ public:
 private:
     friend class SectionReader;
 
+    // Where a line's text lies in the decoded text.
+    struct Span
+    {
+        std::uint32_t start = 0;
+        std::uint32_t size = 0;
+    };
+
     struct Section
     {
         // Where in the text each stored line begins: the items, then the
@@ -77,12 +91,15 @@ private:
         std::vector<std::uint32_t> lines;
         int itemCount = 0;
         qint64 firstLine = 0;
-        QString title;
-        QString suffix;
+        // The title and the suffix without their marks, kept as places in
+        // the text rather than copies of it.
+        Span title;
+        Span suffix;
         bool used = true;
     };
 
     const Section *section(int s) const;
+    QStringView view(Span span) const { return QStringView(m_text).sliced(span.start, span.size); }
 
     QString m_text;
     std::vector<Section> m_sections;

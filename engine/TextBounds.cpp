@@ -30,4 +30,11 @@ QString boundedText(const QString &text, qsizetype limit)
     return textBeginning(text, limit).toString() + QChar(0x2026);
 }
 
+QString boundedText(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text.toString();
+    return textBeginning(text, limit).toString() + QChar(0x2026);
+}
+
 } // namespace porukano

@@ -29,5 +29,8 @@ QStringView textEnd(QStringView text, qsizetype limit);
 // text itself when it is within limit characters; else its beginning and
 // "…", so that the cut shows.
 QString boundedText(const QString &text, qsizetype limit);
+// The same for text the caller does not hold as a string of its own: only
+// what is kept of it is copied.
+QString boundedText(QStringView text, qsizetype limit);
 
 } // namespace porukano

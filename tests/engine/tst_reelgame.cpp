@@ -127,6 +127,8 @@ private slots:
     void binding();
     void longItemsAreHandedOnByTheirBeginning_data();
     void longItemsAreHandedOnByTheirBeginning();
+    void longTitlesAndSuffixesAreHandedOnByTheirBeginning_data();
+    void longTitlesAndSuffixesAreHandedOnByTheirBeginning();
     void instantGame_data();
     void instantGame();
     void stopModeDeal();
@@ -217,6 +219,55 @@ void TestReelGame::longItemsAreHandedOnByTheirBeginning()
     } else {
         QCOMPARE(drawn, item + suffix);
     }
+}
+
+void TestReelGame::longTitlesAndSuffixesAreHandedOnByTheirBeginning_data()
+{
+    QTest::addColumn<bool>("inTitle");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<int>("stopMode");
+    for (const int mode : {0, 1}) {
+        const char *const game = mode == 1 ? "stop mode" : "instant";
+        QTest::addRow("title at the bound, %s", game) << true << TextBounds::KeptCharacters << mode;
+        QTest::addRow("title of a million, %s", game) << true << qsizetype(1'000'000) << mode;
+        QTest::addRow("suffix at the bound, %s", game) << false << TextBounds::KeptCharacters << mode;
+        QTest::addRow("suffix of a million, %s", game) << false << qsizetype(1'000'000) << mode;
+    }
+}
+
+void TestReelGame::longTitlesAndSuffixesAreHandedOnByTheirBeginning()
+{
+    // A title or suffix line may be as long as an item: the rows get its
+    // beginning with the cut marked, at the deal and at every tick, while
+    // the tables keep it whole for the checker and the editor.
+    QFETCH(bool, inTitle);
+    QFETCH(qsizetype, length);
+    QFETCH(int, stopMode);
+    QString part(length, u'長');
+    part[0] = u'始';
+    const bool cut = length > TextBounds::KeptCharacters;
+    const QString shown = cut ? part.first(TextBounds::KeptCharacters) + QChar(0x2026) : part;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.DAT"_s);
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    const QString first =
+        inTitle ? u"="_s + part + u"\r\n朝\r\n*****\r\n"_s : u"=いつ\r\n@"_s + part + u"\r\n朝\r\n*****\r\n"_s;
+    out.write((first + sectionsText(u"UUU"_s)).toUtf8());
+    out.close();
+    Table t(path, stopMode);
+    t.game.start();
+    if (stopMode == 1) {
+        t.game.tick();
+        for (int r = 0; r < ReelGame::ReelCount; ++r)
+            t.game.stopPress(r);
+        t.game.tick();
+        QVERIFY(!t.game.isSpinning());
+    }
+    QCOMPARE(t.window.titles[0], inTitle ? shown : u"いつ"_s);
+    QCOMPARE(t.window.items[0], inTitle ? u"朝"_s : u"朝"_s + shown);
+    QCOMPARE(t.window.titles[1], u"s1"_s);
+    QCOMPARE((inTitle ? t.game.tables().rowTitle(1) : t.game.tables().itemSuffix(1)), part);
 }
 
 void TestReelGame::instantGame_data()
