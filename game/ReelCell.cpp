@@ -74,6 +74,11 @@ ReelCell::ReelCell(const QFont &font, QWidget *parent)
     , m_face(QRawFont::fromFont(font))
     , m_widestAdvance(QFontMetricsF(font).maxWidth())
 {
+    // Made once: a font made anew looks its face up again at its first
+    // measurement, which costs a spinning row more than the measurement.
+    m_scaled.reserve(kScales.size());
+    for (const qreal scale : kScales)
+        m_scaled.push_back(scale == 1.0 ? font : scaled(font, scale));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
@@ -130,19 +135,20 @@ void ReelCell::fit()
         std::size_t high = kScales.size() - 1;
         while (high - low > 1) {
             const std::size_t middle = (low + high) / 2;
-            if (width(scaled(m_font, kScales[middle])) <= room)
+            if (width(m_scaled[middle]) <= room)
                 high = middle;
             else
                 low = middle;
         }
         chosen = high;
     }
-    const QFont font = chosen == 0 ? m_font : scaled(m_font, kScales[chosen]);
+    const QFont &font = m_scaled[chosen];
     setFont(font);
 
     QString shown = head;
     if (room > 0 && !fitsAsItIs) {
         const QFontMetrics metrics(font);
+        shown = wideEnoughBeginning(head, metrics, room, m_widestAdvance * kScales[chosen]);
         m_measured += shown.size();
         const QString elided = metrics.elidedText(shown, Qt::ElideRight, room);
         if (cut && elided == shown) {
@@ -168,6 +174,26 @@ void ReelCell::fit()
     if (TooltipCharacters < m_text.size())
         tooltip += kEllipsis;
     setToolTip(Qt::convertFromPlainText(tooltip, Qt::WhiteSpaceNormal));
+}
+
+QString ReelCell::wideEnoughBeginning(const QString &text, const QFontMetrics &metrics, int room, qreal widest)
+{
+    // What is elided to the room is what fits of any beginning wider than
+    // the room: a text cut for being long is mostly far wider than its cell,
+    // and shaping all that could be seen at the smallest size would cost a
+    // spinning row more than the rest of its tick. No fewer characters than
+    // the widest advances fill the room, so the first try is twice that.
+    qsizetype n = std::max<qsizetype>(16, qsizetype(2 * room / std::max<qreal>(widest, 1)));
+    while (n < text.size()) {
+        // Measured apart: a width of the whole text's beginning would lay
+        // out the rest of the text too.
+        const QString part = textBeginning(text, n).toString();
+        m_measured += part.size();
+        if (metrics.horizontalAdvance(part) > room)
+            return part;
+        n *= 2;
+    }
+    return text;
 }
 
 bool ReelCell::surelyFits(QStringView text, int room) const

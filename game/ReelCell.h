@@ -2,8 +2,11 @@
 
 #include "TextBounds.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRawFont>
+
+#include <vector>
 
 namespace porukano {
 
@@ -37,8 +40,13 @@ protected:
 private:
     void fit();
     bool surelyFits(QStringView text, int room) const;
+    // The shortest beginning of text, by doubling, that is wider than room;
+    // text itself when none is. widest: the widest advance of the font.
+    QString wideEnoughBeginning(const QString &text, const QFontMetrics &metrics, int room, qreal widest);
 
     QFont m_font;
+    // The font at each size a text may take, largest first.
+    std::vector<QFont> m_scaled;
     // The face's own, and the widest advance of any of its glyphs.
     QRawFont m_face;
     qreal m_widestAdvance = 0;

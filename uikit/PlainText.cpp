@@ -22,21 +22,20 @@ QString literalMenuText(const QString &text)
 
 QString visibleText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
+    // Each character stands for one: the text is copied whole and only the
+    // few that need a symbol are changed in place.
+    QString out = text.toString();
+    for (QChar &c : out) {
         const char16_t u = c.unicode();
         // Only symbols that the fonts of every Debian desktop draw: the
         // Japanese faces have the arrow, DejaVu the others. (The Control
         // Pictures block, which terminals draw, is in none of them.)
         if (u == u'\t')
-            out += QChar(char16_t(0x2192)); // →
+            c = QChar(char16_t(0x2192)); // →
         else if (u == u'\n' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
-            out += QChar(char16_t(0x21B5)); // ↵
+            c = QChar(char16_t(0x21B5)); // ↵
         else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
-            out += QChar(QChar::ReplacementCharacter);
-        else
-            out += c;
+            c = QChar(QChar::ReplacementCharacter);
     }
     return out;
 }

@@ -97,6 +97,11 @@ void tst_ReelCell::longItemCostsTheSame()
 
     QVERIFY(cell.text().endsWith(u'…'));
     QVERIFY(cell.text().size() < 1000);
+    // Eliding looks at little more than what shows: a spinning row of long
+    // items is shaped no wider than its cell, not as wide as its smallest
+    // size could ever show.
+    QVERIFY2(shortCost <= 10 * cell.text().size(),
+             qPrintable(u"%1 measured for %2 shown"_s.arg(shortCost).arg(cell.text().size())));
     QCOMPARE(cell.font().pointSizeF(), 14.25 * 0.6);
     QVERIFY(!cell.toolTip().isEmpty());
     // Escaped as HTML, a character takes at most six (&nbsp;).
