@@ -137,12 +137,26 @@ SentenceCard::SentenceCard(const QStringList &titles, const QStringList &items, 
         m_date = time.toLocalTime().toString(u"yyyy年M月d日 H:mm"_s);
 
     // The largest text that keeps the card within its height; the smallest
-    // one when even that does not.
-    for (int size = kLargestItemText; size >= kSmallestItemText; size -= kItemTextStep) {
-        layOutAt(size);
+    // one when even that does not. The card grows with its text, so the
+    // sizes between are halved rather than tried one by one: a layout of
+    // four long items costs some ten milliseconds.
+    const int steps = (kLargestItemText - kSmallestItemText) / kItemTextStep;
+    const auto sizeAt = [](int step) { return kSmallestItemText + step * kItemTextStep; };
+    layOutAt(sizeAt(steps));
+    if (m_size.height() <= TallestHeight)
+        return;
+    int low = 0;
+    int high = steps - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        layOutAt(sizeAt(middle));
         if (m_size.height() <= TallestHeight)
-            break;
+            low = middle;
+        else
+            high = middle - 1;
     }
+    if (m_rows.value(0).item.pixelSize != sizeAt(low))
+        layOutAt(sizeAt(low));
 }
 
 SentenceCard SentenceCard::fromEntry(const HistoryEntry &entry, const QFont &face)
