@@ -1,5 +1,6 @@
 #include "CheckPanel.h"
 
+#include "CheckWording.h"
 #include "DataEditorSession.h"
 #include "DataFileReport.h"
 #include "EditorWidgets.h"
@@ -8,11 +9,17 @@
 #include "SectionTables.h"
 #include "SentenceText.h"
 
+#include "PhraseLabel.h"
+#include "PhraseWrap.h"
 #include "PlainText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,19 +29,63 @@ namespace porukano {
 
 namespace {
 
-// How much of an item or a title the panel's texts quote: a label lays out
-// all of its text, and an item may be megabytes long.
-constexpr qsizetype QuotedCharacters = 60;
 // Duplicates named one by one before the rest are only counted.
 constexpr int NamedDuplicates = 50;
 
-// The file's text in one of the panel's sentences: its beginning only, with
-// symbols for control characters, in a direction isolate.
-QString quotedText(const QString &text)
+// A list view measures its rows without saying how wide they are, and Qt
+// breaks Japanese text anywhere: wrapped rows came out cut off, broken
+// inside words. This lays each row's text into lines between phrases at the
+// list's width, and measures and draws the very same lines.
+class WrappedRowDelegate final : public QStyledItemDelegate
 {
-    const QStringView head = textBeginning(text, QuotedCharacters);
-    return isolated(visibleText(head) + (head.size() < text.size() ? u"…"_s : QString()));
-}
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString lines = linesOf(option, index);
+        const QRect needed = QFontMetrics(option.font).boundingRect(QRect(0, 0, 100000, 100000), 0, lines);
+        return {textWidth(option) + 2 * Margin, needed.height() + 2 * Margin};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QString lines = linesOf(shown, index);
+        // The style draws the row's background, selection and focus; the
+        // text is drawn here, in the lines it was measured in.
+        shown.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                                   : QPalette::Inactive;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, (option.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                            : QPalette::Text));
+        painter->drawText(option.rect.adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignLeft | Qt::AlignTop, lines);
+        painter->restore();
+    }
+
+private:
+    static constexpr int Margin = 3;
+
+    static int textWidth(const QStyleOptionViewItem &option)
+    {
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const int width = view ? view->viewport()->width() : option.rect.width();
+        return std::max(1, width - 2 * Margin);
+    }
+
+    static QString linesOf(const QStyleOptionViewItem &option, const QModelIndex &index)
+    {
+        return wrapAtPhrases(index.data(Qt::DisplayRole).toString(), QFontMetricsF(option.font), textWidth(option))
+            .join(u'\n');
+    }
+};
 
 } // namespace
 
@@ -46,7 +97,9 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     setMinimumWidth(240);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(wrappingLabel(u"配られるセクション（上の段から）"_s, this));
-    m_dealLabel = wrappingLabel(QString(), this);
+    // Lines such as "1 段目 ← セクション 1「いつ」 3 項目" break between
+    // phrases, never inside a word.
+    m_dealLabel = new PhraseLabel(this);
     m_dealLabel->setObjectName(u"DealLabel"_s);
     m_dealLabel->setAccessibleName(u"配られるセクション"_s);
     m_dealLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -59,6 +112,8 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     m_warnings->setTextElideMode(Qt::ElideNone);
     // Rows take the height their wrapped text needs at the list's width.
     m_warnings->setResizeMode(QListView::Adjust);
+    m_warnings->setUniformItemSizes(false);
+    m_warnings->setItemDelegate(new WrappedRowDelegate(m_warnings));
     layout->addWidget(m_warnings, 1);
     m_duplicatesButton = editorButton(u"重複を選択(&J)"_s, this, u"DuplicatesButton"_s);
     m_duplicatesButton->setToolTip(u"同じセクションに二つある項目（全角・半角の違いは同じとみなします）と、"
@@ -72,6 +127,7 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
     m_sentenceLabel = wrappingLabel(u"保存しなくても、いまの内容から文を引いてみられます。"_s, this);
     m_sentenceLabel->setObjectName(u"SentenceLabel"_s);
     m_sentenceLabel->setAccessibleName(u"試した文"_s);
+    m_sentenceLabel->setAccessibleDescription(m_sentenceLabel->text());
     m_sentenceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_sentenceLabel);
     connect(m_tryButton, &QPushButton::clicked, this, &CheckPanel::TryButton_Click);
@@ -116,17 +172,14 @@ void CheckPanel::showCheck(const FileCheck &check)
     for (int s : m_report->deal())
         deal << s - 1;
     emit dealChanged(deal);
-    m_dealLabel->setText(dealText());
+    m_dealLabel->setPhraseText(dealText());
     m_warnings->clear();
     if (!m_encodingProblem.isEmpty())
         addWarning(u"・"_s + m_encodingProblem);
-    for (const ReportWarning &w : m_report->warnings()) {
-        ReportWarning shown = w;
-        shown.title = quotedText(w.title);
-        shown.text = quotedText(w.text);
-        addWarning(u"・"_s + shown.message(), w.section - 1, w.item - 1);
-    }
     const DocumentContent &content = m_session.content();
+    for (const ReportWarning &w : m_report->warnings())
+        if (const std::optional<PanelWarning> shown = panelWarning(w, content))
+            addWarning(u"・"_s + shown->text, shown->section, shown->item);
     int named = 0;
     for (const DuplicateReport::Repeat &r : m_duplicates.repeats) {
         if (named++ == NamedDuplicates)
@@ -157,7 +210,15 @@ void CheckPanel::showCheck(const FileCheck &check)
     // A sentence drawn from lists that can no longer be played is not shown
     // as if it still could be.
     if (!m_report->playable())
-        m_sentenceLabel->setText(u"このままではゲームを遊べないので、文を引けません。"_s);
+        showSentence(u"このままではゲームを遊べないので、文を引けません。"_s);
+}
+
+void CheckPanel::showSentence(const QString &text)
+{
+    m_sentenceLabel->setText(text);
+    // The label's name says what it is; a screen reader reads its text as
+    // the description.
+    m_sentenceLabel->setAccessibleDescription(text);
 }
 
 void CheckPanel::addWarning(const QString &text, int section, int item)
@@ -184,7 +245,7 @@ QString CheckPanel::trySentence()
     const QString sentence = sentenceText(items);
     // The label lays out all it is given: a huge item is quoted, not shown
     // whole.
-    m_sentenceLabel->setText(rows.join(u'\n') + u"\n→ "_s + quotedText(sentence));
+    showSentence(rows.join(u'\n') + u"\n→ "_s + quotedText(sentence));
     return sentence;
 }
 
@@ -193,7 +254,7 @@ QString CheckPanel::dealText() const
     if (!m_report)
         return {};
     if (!m_report->playable())
-        return u"× このままではゲームを遊べません: %1"_s.arg(m_report->error());
+        return u"× このままではゲームを遊べません: %1"_s.arg(dealProblemText(m_report->tables(), m_report->error()));
     const SectionTables &t = m_report->tables();
     QStringList lines;
     for (int r = 0; r < m_report->deal().size(); ++r) {

@@ -18,6 +18,7 @@ namespace porukano {
 
 class DataEditorSession;
 class DataFileReport;
+class PhraseLabel;
 class RandomSource;
 
 // The editor's right column: what the game will make of the file as it
@@ -58,6 +59,7 @@ signals:
 private:
     void showCheck(const FileCheck &check);
     void addWarning(const QString &text, int section = -1, int item = -1);
+    void showSentence(const QString &text);
     void TryButton_Click();
     void DuplicatesButton_Click();
     void Warnings_ItemActivated(QListWidgetItem *item);
@@ -65,7 +67,7 @@ private:
 
     const DataEditorSession &m_session;
     RandomSource *m_random = nullptr;
-    QLabel *m_dealLabel = nullptr;
+    PhraseLabel *m_dealLabel = nullptr;
     QListWidget *m_warnings = nullptr;
     QPushButton *m_duplicatesButton = nullptr;
     QPushButton *m_tryButton = nullptr;

@@ -35,6 +35,7 @@ private:
 
     QLabel *m_label = nullptr;
     QPushButton *m_fix = nullptr;
+    QPushButton *m_close = nullptr;
     std::function<void()> m_action;
 };
 

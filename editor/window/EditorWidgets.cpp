@@ -3,10 +3,41 @@
 #include "PlainText.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace porukano {
+
+namespace {
+
+// A line box takes Ctrl+Z for itself even with nothing to undo; this lets
+// the key through to the window's action then.
+class UndoPassFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!box || box->isReadOnly())
+            return false;
+        if (key->matches(QKeySequence::Undo))
+            return !box->isUndoAvailable();
+        if (key->matches(QKeySequence::Redo) || key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
+            return !box->isRedoAvailable();
+        return false;
+    }
+};
+
+} // namespace
 
 QLabel *wrappingLabel(const QString &text, QWidget *parent)
 {
@@ -33,6 +64,20 @@ QAction *viewAction(QWidget *view, const QString &text, const QList<QKeySequence
     action->setShortcutContext(Qt::WidgetShortcut);
     view->addAction(action);
     return action;
+}
+
+void shareUndoWithWindow(QLineEdit *box)
+{
+    box->installEventFilter(new UndoPassFilter(box));
+}
+
+void forgetTyping(QLineEdit *box, const QString &text)
+{
+    // setText() starts the box's own history afresh, where clear() and
+    // typing would be undone by the next Ctrl+Z.
+    const int cursor = box->cursorPosition();
+    box->setText(text);
+    box->setCursorPosition(std::min<int>(cursor, text.size()));
 }
 
 } // namespace porukano

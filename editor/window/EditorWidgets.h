@@ -6,6 +6,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -25,5 +26,14 @@ QPushButton *editorButton(const QString &text, QWidget *parent, const QString &n
 // An action that works while its view has the focus, and is shown with its
 // key in the menu.
 QAction *viewAction(QWidget *view, const QString &text, const QList<QKeySequence> &keys, const QString &name);
+
+// Ctrl+Z and Ctrl+Y in a text box undo and redo its typing while it has
+// any; once what was typed has become an edit of the file (the box then
+// forgets its typing), they reach the window's Edit menu, which undoes the
+// edit it names.
+void shareUndoWithWindow(QLineEdit *box);
+// Takes what box shows as committed: it forgets the typing that led there,
+// so that undo goes on with the window's steps.
+void forgetTyping(QLineEdit *box, const QString &text);
 
 } // namespace porukano

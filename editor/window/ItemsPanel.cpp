@@ -83,6 +83,7 @@ void ItemsPanel::buildItems()
     m_itemEntry->setObjectName(u"ItemEntry"_s);
     m_itemEntry->setAccessibleName(u"新しい項目"_s);
     m_itemEntry->setPlaceholderText(u"新しい項目を書いて Enter（選んだ項目の後ろに入ります）"_s);
+    shareUndoWithWindow(m_itemEntry);
     auto *addButton = editorButton(u"追加"_s, this, u"AddItemButton"_s);
     entryRow->addWidget(m_itemEntry, 1);
     entryRow->addWidget(addButton);
@@ -349,7 +350,7 @@ void ItemsPanel::ItemEntry_ReturnPressed()
     if (text.isEmpty())
         return;
     const auto done = [this] {
-        m_itemEntry->clear();
+        forgetTyping(m_itemEntry, QString());
         m_entryCheck->setText(entryHint());
     };
     if (addItems({text}))

@@ -22,6 +22,8 @@ SectionFormPanel::SectionFormPanel(const EditGate &edits, QWidget *parent) : QWi
     m_suffixEdit = new QLineEdit(this);
     m_suffixEdit->setObjectName(u"SuffixEdit"_s);
     m_suffixEdit->setPlaceholderText(u"どの項目にも後ろに付く言葉（「@」の行）、例: で"_s);
+    shareUndoWithWindow(m_titleEdit);
+    shareUndoWithWindow(m_suffixEdit);
     form->addRow(u"タイトル(&T):"_s, m_titleEdit);
     form->addRow(u"接尾語(&U):"_s, m_suffixEdit);
     m_unusedCheck = new QCheckBox(u"使わない(&X)"_s, this);
@@ -75,21 +77,21 @@ void SectionFormPanel::focusTitle()
 void SectionFormPanel::setTitle(const QString &title)
 {
     const int s = m_section;
-    if (s >= 0)
-        m_edits.apply(DocumentEdits::setTitle(m_edits.content(), s, title), [this](const QString &safe) {
+    if (s >= 0 && m_edits.apply(DocumentEdits::setTitle(m_edits.content(), s, title), [this](const QString &safe) {
             m_titleEdit->setText(safe);
             setTitle(safe);
-        });
+        }))
+        forgetTyping(m_titleEdit, m_titleEdit->text());
 }
 
 void SectionFormPanel::setSuffix(const QString &suffix)
 {
     const int s = m_section;
-    if (s >= 0)
-        m_edits.apply(DocumentEdits::setSuffix(m_edits.content(), s, suffix), [this](const QString &safe) {
+    if (s >= 0 && m_edits.apply(DocumentEdits::setSuffix(m_edits.content(), s, suffix), [this](const QString &safe) {
             m_suffixEdit->setText(safe);
             setSuffix(safe);
-        });
+        }))
+        forgetTyping(m_suffixEdit, m_suffixEdit->text());
 }
 
 void SectionFormPanel::setMarked(bool marked)
