@@ -6,18 +6,25 @@
 // press and the host's freeze, and the host's freeze and each phone's
 // sight of it, are compared across the two processes.
 //
-//   porukano-guests-load [PHONES] [SECONDS]     (200 and 20 by default)
+//   porukano-guests-load [PHONES] [SECONDS] [--window]
+//                                   (200 phones for 20 s by default)
+//
+// With --window the host also shows the invitation window (on the
+// offscreen platform unless another is asked for), which follows every
+// guest and word as the game's does.
 //
 // The room takes 64 guests; the phones past them are told the room is full
 // and closed, so that the crowd also tries the refusal path.
 //
 // Prints the host's CPU and memory, Stop-to-freeze and freeze-to-all-phones
-// (median and 99th percentile), and the tick's rhythm with and without the
-// phones.
+// (median and 99th percentile), the tick's rhythm with the phones and, in the
+// same run, without them (half before they come, half after they leave),
+// and what the tick's own work costs the loop.
 
 #include "GuestServer.h"
+#include "InvitationWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,26 +150,43 @@ struct TickLog
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
     if (args.value(1) == u"--phones"_s)
         return runPhones(QUrl(args.value(2)), args.value(3).toInt(), args.value(4).toInt());
+    const bool withWindow = args.removeAll(u"--window"_s) > 0;
     const int phones = args.size() > 1 ? args.value(1).toInt() : 200;
     const int seconds = args.size() > 2 ? args.value(2).toInt() : 20;
 
-    // The tick alone, as without guests.
+    // The tick alone, as without guests: half the time before the phones
+    // come and half after they left, so that a machine whose load drifts
+    // meanwhile weighs on both sides alike.
+    // Leaves the loop without closing the windows, as quit() would: the
+    // invitation lives on between the phases.
+    const auto leaveLoop = [] { QCoreApplication::exit(0); };
     TickLog quiet;
-    {
+    const auto tickQuietly = [&](int ms) {
+        quiet.last = 0;
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &timer, [&] { quiet.tick(); });
         timer.start(100);
-        QTimer::singleShot(5000, &app, &QCoreApplication::quit);
+        QTimer::singleShot(ms, &app, leaveLoop);
         app.exec();
-    }
+    };
+    tickQuietly(seconds * 500);
 
     GuestServer server;
-    if (!server.open(QHostAddress::LocalHost)) {
+    std::unique_ptr<porukano::InvitationWindow> window;
+    if (withWindow) {
+        window = std::make_unique<porukano::InvitationWindow>(
+            server, QList<LocalAddress>{{QHostAddress(QHostAddress::LocalHost), u"lo"_s, true}});
+        window->show();
+        window->openInvitation();
+    }
+    if (!server.isOpen() && !server.open(QHostAddress::LocalHost)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
@@ -187,10 +211,13 @@ int main(int argc, char **argv)
     };
     QObject::connect(&server, &GuestServer::phoneStopped, &server, freeze);
     TickLog loaded;
+    // What the tick itself costs the loop: the rows told to every phone.
+    std::vector<double> tickWorkMs;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
         loaded.tick();
+        const qint64 began = nowUs();
         if (++ticksInRound == 1) {
             frozen = {};
             room.gameStarted(true);
@@ -202,6 +229,7 @@ int main(int argc, char **argv)
             ++round;
             ticksInRound = 0;
         }
+        tickWorkMs.push_back(double(nowUs() - began) / 1000.0);
     });
 
     QProcess phonesProcess;
@@ -212,11 +240,12 @@ int main(int argc, char **argv)
     QTimer::singleShot(3000, &app, [&] { timer.start(100); });
     const double cpuBefore = cpuSeconds();
     const qint64 wallBefore = nowUs();
-    QObject::connect(&phonesProcess, &QProcess::finished, &app, &QCoreApplication::quit);
+    QObject::connect(&phonesProcess, &QProcess::finished, &app, leaveLoop);
     app.exec();
     const double cpu = cpuSeconds() - cpuBefore;
     const double wall = double(nowUs() - wallBefore) / 1e6;
     timer.stop();
+    tickQuietly(seconds * 500);
 
     QHash<int, qint64> pressAt;
     QHash<int, qint64> lastSeen;
@@ -248,7 +277,8 @@ int main(int argc, char **argv)
             off.push_back(std::abs(interval - 100.0));
         return off;
     };
-    std::printf("phones %d, %d guests joined, %d words\n", phones, int(room.guests().size()), room.wordCount());
+    std::printf("phones %d, %d guests joined, %d words%s\n", phones, int(room.guests().size()), room.wordCount(),
+                withWindow ? ", the invitation window shown" : "");
     std::printf("host CPU %.1f %% of a core over %.1f s; peak memory %ld KiB\n", 100.0 * cpu / wall, wall, peakKiB());
     std::printf("Stop to freeze: %zu presses, median %.2f ms, p99 %.2f ms\n", stopToFreeze.size(),
                 percentile(stopToFreeze, 0.5), percentile(stopToFreeze, 0.99));
@@ -256,7 +286,10 @@ int main(int argc, char **argv)
                 percentile(freezeToAll, 0.5), percentile(freezeToAll, 0.99));
     std::printf("tick off 100 ms, no guests: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 percentile(rhythm(quiet), 0.5), percentile(rhythm(quiet), 0.99), percentile(rhythm(quiet), 1.0));
-    std::printf("tick off 100 ms, with phones: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                percentile(rhythm(loaded), 0.5), percentile(rhythm(loaded), 0.99), percentile(rhythm(loaded), 1.0));
+    std::printf("tick off 100 ms, with phones: median %.2f ms, p99 %.2f ms, max %.2f ms (%zu ticks, %zu without)\n",
+                percentile(rhythm(loaded), 0.5), percentile(rhythm(loaded), 0.99), percentile(rhythm(loaded), 1.0),
+                loaded.intervalsMs.size(), quiet.intervalsMs.size());
+    std::printf("the tick's own work with phones: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                percentile(tickWorkMs, 0.5), percentile(tickWorkMs, 0.99), percentile(tickWorkMs, 1.0));
     return 0;
 }

@@ -27,6 +27,8 @@ namespace porukano {
 namespace {
 
 constexpr int QrModulePixels = 8;
+// How long the counts of words may lag behind the phones.
+constexpr int kCountsDelayMs = 250;
 
 } // namespace
 
@@ -130,13 +132,18 @@ InvitationWindow::InvitationWindow(guests::GuestServer &server, const QList<gues
     connect(m_clear, &QPushButton::clicked, this, &InvitationWindow::ClearWords_Clicked);
     connect(m_saveWords, &QPushButton::clicked, this, &InvitationWindow::SaveWords_Clicked);
     connect(&m_server, &guests::GuestServer::guestsChanged, this, &InvitationWindow::Server_GuestsChanged);
+    m_countsLater.setSingleShot(true);
+    m_countsLater.setInterval(kCountsDelayMs);
+    connect(&m_countsLater, &QTimer::timeout, this, &InvitationWindow::showGuests);
     showGuests();
+    showStopHolders();
 }
 
 bool InvitationWindow::openInvitation()
 {
     const QHostAddress address(m_address->currentData().toString());
-    const bool ok = !address.isNull() && m_server.open(address, quint16(m_port->value()));
+    m_requestedPort = m_port->value();
+    const bool ok = !address.isNull() && m_server.open(address, quint16(m_requestedPort));
     if (ok) {
         m_status->clear();
         // The room is new: it gets the rows' titles again.
@@ -148,6 +155,8 @@ bool InvitationWindow::openInvitation()
     }
     showAddress();
     showGuests();
+    // A new room holds every Stop button for the host again.
+    showStopHolders();
     emit invitationChanged();
     return ok;
 }
@@ -157,6 +166,7 @@ void InvitationWindow::closeInvitation()
     m_server.close();
     showAddress();
     showGuests();
+    showStopHolders();
     emit invitationChanged();
 }
 
@@ -192,8 +202,18 @@ void InvitationWindow::showAddress()
         m_qr->setText(u"招待は閉じています"_s);
 }
 
+QStringList InvitationWindow::whoIsIn(const QList<GuestSummary> &list)
+{
+    QStringList who;
+    who.reserve(list.size());
+    for (const GuestSummary &guest : list)
+        who << guest.token + u'\t' + guest.name + (guest.connected ? u"\t1"_s : u"\t0"_s);
+    return who;
+}
+
 void InvitationWindow::showGuests()
 {
+    m_countsLater.stop();
     const QString selected = selectedToken();
     m_guests->clear();
     const QList<GuestSummary> list = m_server.room().guests();
@@ -209,7 +229,16 @@ void InvitationWindow::showGuests()
     m_remove->setEnabled(!list.isEmpty());
     m_clear->setEnabled(m_server.room().wordCount() > 0);
     m_saveWords->setEnabled(m_server.room().wordCount() > 0);
-    showStopHolders();
+    // The Stop buttons' choices list the guests by name: they are made
+    // again only when those change.
+    QStringList named;
+    for (const GuestSummary &guest : list)
+        named << guest.token + u'\t' + guest.name;
+    if (named != m_namedInHolders) {
+        m_namedInHolders = named;
+        showStopHolders();
+    }
+    m_shownGuests = whoIsIn(list);
 }
 
 void InvitationWindow::showStopHolders()
@@ -244,7 +273,10 @@ void InvitationWindow::AddressChoice_Activated(int)
 
 void InvitationWindow::PortChoice_EditingFinished()
 {
-    if (m_server.isOpen() && m_server.port() == m_port->value())
+    // The field also finishes when the focus merely passes through it; only
+    // another port than the one asked for opens the invitation anew (with a
+    // new key, which sends every guest away).
+    if (m_server.isOpen() && m_port->value() == m_requestedPort)
         return;
     openInvitation();
 }
@@ -289,7 +321,15 @@ void InvitationWindow::StopHolder_Activated(int row, int index)
 
 void InvitationWindow::Server_GuestsChanged()
 {
-    showGuests();
+    // Who is in shows at once. The counts of words change with every word a
+    // phone adds, a hundred times a second in a full room: they are shown
+    // a few times a second, so that the game's loop stays free for its ticks.
+    if (whoIsIn(m_server.room().guests()) != m_shownGuests) {
+        showGuests();
+        return;
+    }
+    if (!m_countsLater.isActive())
+        m_countsLater.start();
 }
 
 } // namespace porukano

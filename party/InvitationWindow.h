@@ -4,6 +4,8 @@
 #include "GuestServer.h"
 #include "LocalAddresses.h"
 
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -58,6 +60,8 @@ private:
     void showGuests();
     void showStopHolders();
     QString selectedToken() const;
+    // The guests as the list shows them, without their counts of words.
+    static QStringList whoIsIn(const QList<guests::GuestSummary> &list);
 
     // Event handlers, named after their control and event.
     void AddressChoice_Activated(int index);
@@ -74,6 +78,9 @@ private:
     QLabel *m_qr = nullptr;
     QComboBox *m_address = nullptr;
     QSpinBox *m_port = nullptr;
+    // The port the invitation was last opened on, as asked: 0 for the
+    // system's choice.
+    int m_requestedPort = 0;
     QLineEdit *m_joinAddress = nullptr;
     QLabel *m_status = nullptr;
     QListWidget *m_guests = nullptr;
@@ -85,6 +92,9 @@ private:
     QRadioButton *m_together = nullptr;
     QRadioButton *m_instead = nullptr;
     std::array<QString, 4> m_titles;
+    QStringList m_shownGuests;
+    QStringList m_namedInHolders;
+    QTimer m_countsLater;
     std::array<QLabel *, 4> m_stopTitles{};
     std::array<QComboBox *, 4> m_stopHolders{};
 };

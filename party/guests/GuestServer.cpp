@@ -8,6 +8,7 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +105,27 @@ private:
     QByteArray m_origin;
 };
 
+// Sends each small message at once. Without it a message that follows an
+// unanswered one waits for the phone's delayed acknowledgement, some 40 ms:
+// a frozen row would reach the phones late, tick after tick.
+class LowDelayServer final : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(socket);
+    }
+};
+
 GuestServer::GuestServer(QObject *parent)
     : QObject(parent)
     , m_room(std::make_unique<GuestRoom>(static_cast<RoomSink &>(*this)))
@@ -124,7 +146,7 @@ bool GuestServer::open(const QHostAddress &address, quint16 port)
     m_error.clear();
     m_key = newSecret();
     auto page = std::make_unique<PageServer>(m_key);
-    auto *tcp = new QTcpServer(page.get());
+    auto *tcp = new LowDelayServer(page.get());
     if (!tcp->listen(address, port)) {
         m_error = tcp->errorString();
         m_key.clear();
@@ -217,8 +239,16 @@ QString GuestServer::pageOrigin() const
 
 void GuestServer::send(int connection, const QByteArray &message)
 {
-    if (QWebSocket *socket = m_sockets.value(connection))
-        socket->sendTextMessage(QString::fromUtf8(message));
+    QWebSocket *socket = m_sockets.value(connection);
+    if (!socket)
+        return;
+    // The room sends one encoded message to every phone: it is made text
+    // once, not once a phone.
+    if (!message.isSharedWith(m_lastSent) || m_lastSent.isNull()) {
+        m_lastSent = message;
+        m_lastSentText = QString::fromUtf8(message);
+    }
+    socket->sendTextMessage(m_lastSentText);
 }
 
 void GuestServer::close(int connection)

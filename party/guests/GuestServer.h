@@ -78,6 +78,9 @@ private:
 
     std::unique_ptr<PageServer> m_page;
     std::unique_ptr<GuestRoom> m_room;
+    // The last message sent, and its text.
+    QByteArray m_lastSent;
+    QString m_lastSentText;
     QHash<int, QWebSocket *> m_sockets;
     int m_nextConnection = 1;
     QHostAddress m_address;

@@ -55,13 +55,19 @@ class Host:
         raise AssertionError(f"{command} never gave {wanted!r}")
 
     def close(self):
+        """Ends the game; its exit status says whether it ended cleanly.
+
+        Under the sanitizers a report (a leak found at the exit, say) gives
+        a status other than 0, which fails the test.
+        """
         try:
             self.ask("quit")
-            self.process.wait(timeout=10)
+            return self.process.wait(timeout=30)
         except Exception:
             # Only the process this script started, by its own id.
             self.process.kill()
             self.process.wait()
+            return None
 
 
 def short_temporary_folder():
@@ -208,8 +214,10 @@ def main():
     finally:
         for driver in drivers:
             driver.quit()
-        host.close()
+        status = host.close()
         shutil.rmtree(profiles, ignore_errors=True)
+    if status != 0:
+        raise AssertionError(f"the game ended with status {status}, not 0")
 
 
 if __name__ == "__main__":

@@ -29,13 +29,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -161,6 +164,8 @@ private slots:
     void guestsWordsDealt();
     void phoneStopLandsBeforeTheNextTick();
     void closingEndsTheInvitation();
+    void portFieldReopensOnlyForAnotherPort();
+    void guestsShowAtOnceAndTheirCountsSoon();
     void phonesStarsGoIntoTheHistory();
     void guestsWordsSavedAsADataFile();
     void guestsWordsNeverOverwriteThePlayedFile_data();
@@ -515,7 +520,9 @@ void tst_Invitation::guestsWordsNeverOverwriteThePlayedFile()
     QTRY_COMPARE(f.guests().server()->room().wordCount(), 1);
 
     f.dialogs.saveAnswer = f.h.dir + target;
-    f.invitation()->findChild<QPushButton *>(u"SaveWords"_s)->click();
+    auto *save = f.invitation()->findChild<QPushButton *>(u"SaveWords"_s);
+    QTRY_VERIFY(save->isEnabled());
+    save->click();
     QCOMPARE(f.h.messages.shown.size(), 1);
     const Message &message = f.h.messages.shown[0];
     QCOMPARE(message.icon, QMessageBox::Warning);
@@ -645,6 +652,67 @@ void tst_Invitation::joinCornerKeepsClearOfTheGame()
     QVERIFY(!corner->codeLabel()->isVisible());
     QVERIFY(!corner->addressLabel()->isVisible());
     QTRY_VERIFY(view.sentenceCell()->width() > beside);
+}
+
+void tst_Invitation::portFieldReopensOnlyForAnotherPort()
+{
+    Fixture f;
+    f.inviteItem()->trigger();
+    const QUrl join = f.guests().joinUrl();
+    Phone phone(join);
+    QVERIFY(phone.connected());
+    phone.say({{"type"_L1, u"hello"_s}, {"name"_L1, u"はな"_s}});
+    QVERIFY(phone.waitFor(u"welcome"_s));
+    auto *port = f.invitation()->findChild<QSpinBox *>(u"PortChoice"_s);
+    QVERIFY(port);
+    // The focus passing through the field (自動, as it was) keeps the
+    // invitation, its key and its guests.
+    emit port->editingFinished();
+    QCOMPARE(f.guests().joinUrl(), join);
+    QCOMPARE(f.guests().server()->room().guests().size(), 1);
+    QVERIFY(phone.of(u"bye"_s).isEmpty());
+
+    // Another port opens it anew there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int wanted = probe.serverPort();
+    probe.close();
+    port->setValue(wanted);
+    emit port->editingFinished();
+    QCOMPARE(f.guests().joinUrl().port(), wanted);
+    QVERIFY(f.guests().joinUrl() != join);
+    emit port->editingFinished();
+    QCOMPARE(f.guests().joinUrl().port(), wanted);
+}
+
+void tst_Invitation::guestsShowAtOnceAndTheirCountsSoon()
+{
+    Fixture f;
+    f.inviteItem()->trigger();
+    auto *list = f.invitation()->findChild<QListWidget *>(u"GuestList"_s);
+    auto *holder = f.invitation()->findChild<QComboBox *>(u"StopHolder2"_s);
+    auto phone = guestWithWords(f, u"はな"_s, {});
+    QVERIFY(phone);
+    // The welcome leaves after the window has heard of the guest.
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(holder->count(), 3);
+    holder->setCurrentIndex(2);
+    emit holder->activated(2);
+    for (int n = 0; n < 8; ++n)
+        phone->say({{"type"_L1, u"add"_s}, {"row"_L1, n % 4}, {"text"_L1, u"言葉%1"_s.arg(n)}});
+    QVERIFY(phone->waitFor(u"words"_s, 8));
+    QTRY_COMPARE(list->item(0)->text(), u"はな — 8 語"_s);
+    const QList<QLabel *> count = f.invitation()->findChildren<QLabel *>();
+    QVERIFY(
+        std::any_of(count.begin(), count.end(), [](QLabel *label) { return label->text() == u"1 人、ことば 8 個"_s; }));
+    // The Stop button stays with the guest it was handed to.
+    QCOMPARE(holder->currentIndex(), 2);
+    QCOMPARE(holder->currentText(), u"はな"_s);
+    // A guest who leaves shows at once.
+    list->setCurrentRow(0);
+    f.invitation()->findChild<QPushButton *>(u"RemoveGuest"_s)->click();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(holder->count(), 2);
 }
 
 QTEST_MAIN(tst_Invitation)
