@@ -36,6 +36,10 @@ constexpr int kItemShare = 62;
 constexpr int kNarrowestTitle = 15;
 // A text of up to this many lines is set centred, evenly broken.
 constexpr int kLongestCentred = 3;
+// The most lines a title takes in its column beside the item; a longer one
+// stands above it, with this gap between.
+constexpr int kLongestTitle = 2;
+constexpr int kTitleGap = 4;
 
 QFont sized(const QFont &face, int pixelSize)
 {
@@ -186,28 +190,43 @@ void SentenceCard::layOutAt(int itemPixelSize)
                                ? 0
                                : std::clamp(int(std::ceil(widestTitle)) + 2 * padding, content * kNarrowestTitle / 100,
                                             content * kTitleShare / (kTitleShare + kItemShare));
-    const int itemLeft = kMargin + (titled ? titleWidth + kRowGap : 0);
+    // A title that would take more than two lines in its column stands
+    // above its item instead, across the card, in every row alike.
+    bool stacked = false;
+    for (const QString &title : std::as_const(m_titles)) {
+        if (titled && !stacked)
+            stacked = wrapped(title, m_face, titlePixelSize, titleWidth - 2 * padding).lines.size() > kLongestTitle;
+    }
+    const int itemLeft = kMargin + (titled && !stacked ? titleWidth + kRowGap : 0);
     const int itemWidth = Width - kMargin - itemLeft;
 
     m_rows.clear();
     int top = kMargin;
     for (int r = 0; r < RowCount; ++r) {
         Row row;
+        if (stacked && !m_titles[r].isEmpty()) {
+            row.title = wrapped(m_titles[r], m_face, titlePixelSize, content - 2 * padding, true);
+            row.titleCell = QRect(kMargin, top, content, blockHeight(row.title) + padding);
+            row.title.box = row.titleCell.adjusted(padding, padding / 2, -padding, -padding / 2);
+            top = row.titleCell.bottom() + 1 + kTitleGap;
+        } else if (titled && !stacked) {
+            row.title = wrapped(m_titles[r], m_face, titlePixelSize, titleWidth - 2 * padding, true);
+        }
+        if (row.title.lines.size() > kLongestCentred)
+            row.title.alignment = Qt::AlignLeft;
         row.item = wrapped(m_items[r], m_face, itemPixelSize, itemWidth - 2 * padding, true);
         // A few lines stand centred, as in the view; a longer text is a
         // paragraph, read from the left edge.
         if (row.item.lines.size() > kLongestCentred)
             row.item.alignment = Qt::AlignLeft;
-        if (titled)
-            row.title = wrapped(m_titles[r], m_face, titlePixelSize, titleWidth - 2 * padding, true);
         // An empty row keeps the height of one line, so that the four rows
         // still read as four.
-        const int text =
-            std::max({blockHeight(row.item), blockHeight(row.title), lineHeight(sized(m_face, itemPixelSize))});
+        const int beside = stacked ? 0 : blockHeight(row.title);
+        const int text = std::max({blockHeight(row.item), beside, lineHeight(sized(m_face, itemPixelSize))});
         const int height = text + 2 * padding;
         row.itemCell = QRect(itemLeft, top, itemWidth, height);
         row.item.box = row.itemCell.adjusted(padding, padding, -padding, -padding);
-        if (titled) {
+        if (titled && !stacked) {
             row.titleCell = QRect(kMargin, top, titleWidth, height);
             row.title.box = row.titleCell.adjusted(padding, padding, -padding, -padding);
         }

@@ -42,7 +42,8 @@ public:
     struct Row
     {
         // The cells' backgrounds; an empty title cell where the row has no
-        // title.
+        // title. A title too long for its column beside the item has the
+        // card's width above it.
         QRect titleCell;
         QRect itemCell;
         Block title;

@@ -96,6 +96,8 @@ class tst_SentenceCard : public QObject
 private slots:
     void itemsAreDrawnWhole_data();
     void itemsAreDrawnWhole();
+    void longTitlesStandAboveTheirItems_data();
+    void longTitlesStandAboveTheirItems();
     void fewLinesAreEvenAndCentred_data();
     void fewLinesAreEvenAndCentred();
     void textSizeFollowsTheAmountOfText_data();
@@ -168,6 +170,40 @@ void tst_SentenceCard::itemsAreDrawnWhole()
     QVERIFY(card.fileName().box.top() > below);
     QVERIFY(card.fileName().box.bottom() < image.height());
     QVERIFY(hasTextIn(image, card.date().box));
+}
+
+void tst_SentenceCard::longTitlesStandAboveTheirItems_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("item");
+
+    const QString longTitle = repeated(u"とても長い見出しの段"_s, 200);
+    QTest::newRow("long titles, short items") << longTitle << u"朝"_s;
+    QTest::newRow("long titles, long items") << longTitle << repeated(u"終電を逃した課長が駅前のベンチで"_s, 200);
+    QTest::newRow("a title of a few lines") << u"誰にも言えない秘密を抱えたまま眠れなかった人"_s << u"駅で"_s;
+}
+
+void tst_SentenceCard::longTitlesStandAboveTheirItems()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, item);
+
+    const SentenceCard card({title, title, title, title}, {item, item, item, item}, {}, {});
+    const QImage image = card.render();
+    int below = 0;
+    for (const SentenceCard::Row &row : card.rows()) {
+        QCOMPARE(drawnText(row.title), title);
+        QCOMPARE(drawnText(row.item), item);
+        // The title across the card, over its own item.
+        QCOMPARE(row.titleCell.width(), row.itemCell.width());
+        QVERIFY(row.titleCell.top() > below);
+        QVERIFY(row.titleCell.bottom() < row.itemCell.top());
+        QVERIFY(row.titleCell.contains(row.title.box));
+        QVERIFY(row.title.lineHeight * row.title.lines.size() <= row.title.box.height());
+        QVERIFY(hasTextIn(image, row.title.box));
+        below = row.itemCell.bottom();
+    }
+    QVERIFY(below < card.size().height());
 }
 
 void tst_SentenceCard::fewLinesAreEvenAndCentred_data()
