@@ -26,13 +26,27 @@ int textFlags(bool wrapped)
     return Qt::AlignCenter | (wrapped ? 0 : Qt::TextSingleLine);
 }
 
-// The text on two lines, broken at the phrase end that makes the longer
-// line shortest; the text itself when it has no such place.
-QString brokenAtPhrase(const QString &text, const QFont &font)
+// Where a text may go on two lines: at the phrase end that makes the longer
+// line shortest, and at the best break beside a space, which ends a word or,
+// in a sentence, one whole item. Each is empty where the text has none.
+struct TwoLineBreaks
+{
+    QString even;
+    QString atSpace;
+};
+
+QString brokenAt(const QString &text, qsizetype at)
+{
+    return at < 0 ? QString() : text.left(at).trimmed() + u'\n' + text.mid(at).trimmed();
+}
+
+TwoLineBreaks brokenAtPhrase(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);
     qsizetype best = -1;
     qreal bestWidth = 0;
+    qsizetype bestSpace = -1;
+    qreal bestSpaceWidth = 0;
     for (const qsizetype at : phraseBreaks(text)) {
         const qreal longer = std::max(metrics.horizontalAdvance(text.left(at).trimmed()),
                                       metrics.horizontalAdvance(text.mid(at).trimmed()));
@@ -40,10 +54,13 @@ QString brokenAtPhrase(const QString &text, const QFont &font)
             best = at;
             bestWidth = longer;
         }
+        const bool space = text.at(at).isSpace() || text.at(at - 1).isSpace();
+        if (space && (bestSpace < 0 || longer < bestSpaceWidth)) {
+            bestSpace = at;
+            bestSpaceWidth = longer;
+        }
     }
-    if (best < 0)
-        return {};
-    return text.left(best).trimmed() + u'\n' + text.mid(best).trimmed();
+    return {brokenAt(text, best), bestSpace == best ? QString() : brokenAt(text, bestSpace)};
 }
 
 QRect boundsAt(const QString &text, const QFont &font, const QSize &box, bool wrapped)
@@ -83,10 +100,20 @@ TextFit fitText(const QString &text, const QFont &font, const QSize &box, int la
     if (box.isEmpty())
         return fit;
     const int oneLine = largestFitting(text, font, box, false, largestPixelSize);
-    // Widths grow with the size alike: the break is chosen once, at the
+    // Widths grow with the size alike: the breaks are chosen once, at the
     // font's own size.
-    const QString broken = mayWrap ? brokenAtPhrase(text, font) : QString();
-    const int twoLines = broken.isEmpty() ? 0 : largestFitting(broken, font, box, true, largestPixelSize);
+    const TwoLineBreaks breaks = mayWrap ? brokenAtPhrase(text, font) : TwoLineBreaks();
+    QString broken = breaks.even;
+    int twoLines = broken.isEmpty() ? 0 : largestFitting(broken, font, box, true, largestPixelSize);
+    // Whole words (whole items of a sentence) on each line read better: a
+    // break at a space is taken while it costs at most a tenth of the size.
+    if (!breaks.atSpace.isEmpty()) {
+        const int atSpace = largestFitting(breaks.atSpace, font, box, true, largestPixelSize);
+        if (atSpace * 10 >= twoLines * 9) {
+            broken = breaks.atSpace;
+            twoLines = atSpace;
+        }
+    }
     fit.wrapped = twoLines > oneLine;
     fit.pixelSize = fit.wrapped ? twoLines : oneLine;
     fit.shown = fit.wrapped ? broken : text;

@@ -184,6 +184,8 @@ private slots:
     void sentenceBandKeepsTheRows();
     void longSentenceWrapsBetweenPhrases_data();
     void longSentenceWrapsBetweenPhrases();
+    void sentenceBreaksBetweenItems_data();
+    void sentenceBreaksBetweenItems();
     void hugeItemIsCutShort();
     void bigTextBreaksBetweenPhrases_data();
     void bigTextBreaksBetweenPhrases();
@@ -1113,6 +1115,39 @@ void tst_Party::bigTextIsNeverClipped()
             QRect(QPoint(), box).contains(fit.bounds),
             qPrintable(u"%1 px, bounds %2x%3"_s.arg(fit.pixelSize).arg(fit.bounds.width()).arg(fit.bounds.height())));
     }
+}
+
+void tst_Party::sentenceBreaksBetweenItems_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QStringList>("items");
+    // The most even break would fall inside an item (「商店街の｜会長さんの」);
+    // one between items is nearly as even.
+    const QStringList items{u"締め切りの前の晩"_s, u"となり町の商店街のはずれの古本屋で"_s,
+                            u"商店街の会長さんの飼い猫が"_s, u"授業中にしゃっくりが止まらなくなった"_s};
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768), QSize(1280, 1024)})
+        QTest::newRow(qPrintable(u"%1x%2"_s.arg(screen.width()).arg(screen.height()))) << screen << items;
+}
+
+void tst_Party::sentenceBreaksBetweenItems()
+{
+    if (!hasMorphologicalAnalyser())
+        QSKIP("no MeCab with a dictionary here: lines break where Unicode allows");
+    QFETCH(QSize, screen);
+    QFETCH(QStringList, items);
+    PresentationView view;
+    fillView(view, items);
+    view.resize(screen);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSentence(sentenceText(items));
+    const QStringList lines = view.sentenceCell()->fit().shown.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    // Each line holds whole items.
+    bool between = false;
+    for (int first = 1; first < items.size(); ++first)
+        between = between || lines.first() == items.mid(0, first).join(u' ');
+    QVERIFY2(between, qPrintable(lines.join(u" / "_s)));
 }
 
 QTEST_MAIN(tst_Party)
