@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -93,21 +94,28 @@ struct StagedFile
     // Makes the file, holding bytes, with the permissions of target.
     bool make(const QString &target, const QByteArray &bytes)
     {
-        QTemporaryFile staging(target + u".XXXXXX"_s);
-        if (!staging.open())
-            return false;
+        std::unique_ptr<QTemporaryFile> staging;
+        for (int draw = 0; draw < 16; ++draw) {
+            staging = std::make_unique<QTemporaryFile>(target + u".XXXXXX"_s);
+            if (!staging->open())
+                return false;
+            // A name that reads as a word would outlive a kill: drawn again,
+            // and the drawn one goes with its file.
+            if (!stagingNameReadsAsWord(staging->fileName()))
+                break;
+        }
         // The name is taken over at once, so that the file goes whatever
         // fails below.
-        staging.setAutoRemove(false);
-        path = staging.fileName();
-        if (!bytes.isEmpty() && (staging.write(bytes) != bytes.size() || !staging.flush()))
+        staging->setAutoRemove(false);
+        path = staging->fileName();
+        if (!bytes.isEmpty() && (staging->write(bytes) != bytes.size() || !staging->flush()))
             return false;
         const QFileInfo targetInfo(target);
         if (targetInfo.exists())
-            staging.setPermissions(targetInfo.permissions());
+            staging->setPermissions(targetInfo.permissions());
         // QSettings replaces the file by a rename of its own, which Windows
         // refuses while a QTemporaryFile still holds it open.
-        staging.close();
+        staging->close();
         return true;
     }
 };

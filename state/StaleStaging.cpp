@@ -13,14 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-namespace {
-
-bool isWord(QStringView suffix)
+bool stagingNameReadsAsWord(const QString &path)
 {
+    const QStringView suffix = QStringView(path).right(6);
     return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
-
-} // namespace
 
 int removeStaleStaging(const QString &target)
 {
@@ -28,7 +25,16 @@ int removeStaleStaging(const QString &target)
         return 0;
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    const QRegularExpression staging(u"^"_s + QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}$"_s);
+    // A staging file, or the one Qt writes beside it while the staging file
+    // is rewritten (QSaveFile's own "<staging>.XXXXXX").
+    const QRegularExpression staging(u"^"_s + QRegularExpression::escape(info.fileName())
+                                     + u"\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"_s);
+    const auto stagingOf = [&](const QString &name) {
+        const QRegularExpressionMatch match = staging.match(name);
+        if (!match.hasMatch())
+            return QString();
+        return match.capturedLength(1) > 0 ? name.chopped(7) : name;
+    };
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
     int removed = 0;
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -39,7 +45,7 @@ int removeStaleStaging(const QString &target)
             // The lock of a staging file that went (it was put in place, or
             // removed) but whose process was killed before it let go.
             const QString of = entry.absoluteFilePath().chopped(5);
-            if (staging.match(QFileInfo(of).fileName()).hasMatch() && !QFileInfo::exists(of)) {
+            if (stagingOf(QFileInfo(of).fileName()) == QFileInfo(of).fileName() && !QFileInfo::exists(of)) {
                 QLockFile lock(of);
                 lock.setStaleLockTime(60 * 1000);
                 if (lock.tryLock(0))
@@ -47,12 +53,14 @@ int removeStaleStaging(const QString &target)
             }
             continue;
         }
+        const QString owner = stagingOf(entry.fileName());
         // A name that reads as a word ("GAME.ini.backup") is the user's.
-        if (!staging.match(entry.fileName()).hasMatch() || isWord(entry.fileName().right(6)))
+        if (owner.isEmpty() || stagingNameReadsAsWord(owner))
             continue;
         // A lock of a live process means a save still under way; one whose
-        // process is gone is taken over.
-        QLockFile lock(entry.absoluteFilePath() + u".lock"_s);
+        // process is gone is taken over. Qt's file beside a staging file is
+        // under the staging file's lock.
+        QLockFile lock(folder.filePath(owner) + u".lock"_s);
         lock.setStaleLockTime(60 * 1000);
         if (!lock.tryLock(0))
             continue;

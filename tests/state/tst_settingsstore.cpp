@@ -619,22 +619,25 @@ void tst_SettingsStore::staleStagingFilesAreRemoved()
             return false;
         return !aged || f.setFileTime(old, QFileDevice::FileModificationTime);
     };
-    QVERIFY(made(u"GAME.ini.Ab12Cd"_s, true));       // killed long ago: goes
-    QVERIFY(made(u"GAME.ini.Ab12Cd.check"_s, true)); // with its probe
-    QVERIFY(made(u"GAME.ini.Zz9Yy8"_s, false));      // a save under way: stays
-    QVERIFY(made(u"GAME.ini.Qq11Ww"_s, true));       // locked by a live process: stays
-    QVERIFY(made(u"GAME.ini.backup"_s, true));       // the user's own: stays
+    QVERIFY(made(u"GAME.ini.Ab12Cd"_s, true));        // killed long ago: goes
+    QVERIFY(made(u"GAME.ini.Ab12Cd.check"_s, true));  // with its probe
+    QVERIFY(made(u"GAME.ini.Ab12Cd.Ef34Gh"_s, true)); // and Qt's rewrite of it
+    QVERIFY(made(u"GAME.ini.Zz9Yy8"_s, false));       // a save under way: stays
+    QVERIFY(made(u"GAME.ini.Qq11Ww"_s, true));        // locked by a live process: stays
+    QVERIFY(made(u"GAME.ini.Qq11Ww.Rr22Tt"_s, true)); // under the same lock
+    QVERIFY(made(u"GAME.ini.backup"_s, true));        // the user's own: stays
     QVERIFY(made(u"GAME.ini.bak"_s, true));
     QVERIFY(made(u"OTHER.ini.Ab12Cd"_s, true));
     QLockFile live(dir.filePath(u"GAME.ini.Qq11Ww.lock"_s));
     QVERIFY(live.tryLock(0));
 
     const SettingsStore store = SettingsStore::iniFile(path);
-    QCOMPARE(store.removeStaleStaging(), 1);
+    QCOMPARE(store.removeStaleStaging(), 2);
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{u"GAME.ini"_s, u"GAME.ini.Qq11Ww"_s, u"GAME.ini.Qq11Ww.lock"_s, u"GAME.ini.Zz9Yy8"_s,
-                                u"GAME.ini.backup"_s, u"GAME.ini.bak"_s, u"OTHER.ini.Ab12Cd"_s}));
+    QCOMPARE(left,
+             (QStringList{u"GAME.ini"_s, u"GAME.ini.Qq11Ww"_s, u"GAME.ini.Qq11Ww.Rr22Tt"_s, u"GAME.ini.Qq11Ww.lock"_s,
+                          u"GAME.ini.Zz9Yy8"_s, u"GAME.ini.backup"_s, u"GAME.ini.bak"_s, u"OTHER.ini.Ab12Cd"_s}));
     QCOMPARE(store.ReadRegValue(u"StopMode"_s, u"x"_s), u" 1"_s);
 }
 
