@@ -1,5 +1,6 @@
 #include "HelpViewerChannel.h"
 
+#include "HandoverListener.h"
 #include "HelpViewerPlaces.h"
 #include "PrivateRuntimeFolder.h"
 
@@ -8,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +19,6 @@ namespace porukano {
 namespace {
 
 constexpr QByteArrayView kTaken = "taken\n";
-constexpr QByteArrayView kRefused = "refused\n";
 constexpr qsizetype kLongestAnswer = 16;
 
 } // namespace
@@ -30,7 +31,13 @@ HelpViewerChannel::HelpViewerChannel(const QString &runtimeDir, const QString &h
 {
 }
 
-HelpViewerChannel::~HelpViewerChannel() = default;
+HelpViewerChannel::~HelpViewerChannel()
+{
+    if (m_listening) {
+        m_listening->quit();
+        m_listening->wait();
+    }
+}
 
 HelpViewerChannel::Role HelpViewerChannel::open(const HelpViewerRequest &request, std::chrono::milliseconds patience)
 {
@@ -105,56 +112,25 @@ bool HelpViewerChannel::listen()
     // Only after a failed knock: whatever is left under the name is a dead
     // viewer's socket.
     QLocalServer::removeServer(m_serverPath);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverPath)) {
-        m_server.reset();
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(u"help handovers"_s);
+    auto *listener = new HandoverListener(m_serverPath, m_helpFile);
+    listener->moveToThread(thread.get());
+    connect(thread.get(), &QThread::finished, listener, &QObject::deleteLater);
+    // Across the threads: what was taken waits for this thread's own loop.
+    connect(listener, &HandoverListener::requestReceived, this, &HelpViewerChannel::requestReceived);
+    thread->start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        listener, [&] { listening = listener->listen(); }, Qt::BlockingQueuedConnection);
+    if (!listening) {
+        thread->quit();
+        thread->wait();
         return false;
     }
+    m_listening = std::move(thread);
     PrivateRuntimeFolder::restrictToOwner(m_serverPath);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &HelpViewerChannel::acceptSenders);
     return true;
-}
-
-void HelpViewerChannel::acceptSenders()
-{
-    while (QLocalSocket *sender = m_server->nextPendingConnection()) {
-        connect(sender, &QLocalSocket::disconnected, sender, &QObject::deleteLater);
-        connect(sender, &QObject::destroyed, this, [this, sender] { m_received.remove(sender); });
-        connect(sender, &QLocalSocket::readyRead, this, [this, sender] { readFrom(sender); });
-        // One that never finishes is not waited for.
-        QTimer::singleShot(senderPatience, sender, [sender] { sender->abort(); });
-        readFrom(sender);
-    }
-}
-
-void HelpViewerChannel::readFrom(QLocalSocket *sender)
-{
-    if (sender->state() != QLocalSocket::ConnectedState)
-        return;
-    QByteArray &buffer = m_received[sender];
-    buffer += sender->read(HelpViewerHandover::largestSize + 1 - buffer.size());
-    const qsizetype end = buffer.indexOf("\n\n");
-    if (end < 0) {
-        if (buffer.size() > HelpViewerHandover::largestSize)
-            answer(sender, false);
-        return;
-    }
-    // Nothing may follow the handover, and it must be for this help file.
-    const std::optional<HelpViewerHandover> handover =
-        end + 2 == buffer.size() && sender->bytesAvailable() == 0 ? HelpViewerHandover::decode(buffer) : std::nullopt;
-    const bool taken = handover && handover->helpFile == m_helpFile;
-    answer(sender, taken);
-    if (taken)
-        emit requestReceived(handover->request);
-}
-
-void HelpViewerChannel::answer(QLocalSocket *sender, bool taken)
-{
-    m_received.remove(sender);
-    disconnect(sender, &QLocalSocket::readyRead, this, nullptr);
-    sender->write(taken ? kTaken.toByteArray() : kRefused.toByteArray());
-    sender->disconnectFromServer();
 }
 
 } // namespace porukano

@@ -2,15 +2,12 @@
 
 #include "HelpViewerRequest.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QObject>
 
 #include <chrono>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 namespace porukano {
 
@@ -18,10 +15,9 @@ namespace porukano {
 // named after the help file in the user's private runtime folder; a later
 // one connects, hands over its request and ends once the first has taken it.
 // A socket left by a viewer that crashed answers nobody: the next viewer
-// removes it and listens in its place.
-//
-// Whatever connects is read with a size limit and a time limit, and only a
-// well-formed handover for this viewer's own help file is passed on.
+// removes it and listens in its place. The first viewer answers on a thread
+// of its own (HandoverListener), so that it takes a handover at once even
+// while it is still making its window.
 class HelpViewerChannel final : public QObject
 {
     Q_OBJECT
@@ -58,16 +54,12 @@ private:
 
     Knock forward(const HelpViewerRequest &request, std::chrono::milliseconds patience);
     bool listen();
-    void acceptSenders();
-    void readFrom(QLocalSocket *sender);
-    void answer(QLocalSocket *sender, bool taken);
 
     QString m_runtimeDir;
     QString m_helpFile;
     QString m_serverPath;
-    std::unique_ptr<QLocalServer> m_server;
-    // What each sender has said so far.
-    QHash<QLocalSocket *, QByteArray> m_received;
+    // The thread that listens and answers while this one makes the window.
+    std::unique_ptr<QThread> m_listening;
     Role m_role = Role::Alone;
 };
 

@@ -127,6 +127,7 @@ private slots:
     void onlyWellFormedHandoversAreTaken_data();
     void onlyWellFormedHandoversAreTaken();
     void runningViewerProgramHandsItsRequestOver();
+    void busyViewerStillTakesAHandover();
     void realViewersOnePerHelpFile();
     void viewersStartedTogetherLeaveOne();
     void pathTooLongForASocketMeansShowingAlone();
@@ -446,6 +447,33 @@ void TestHelpChannel::runningViewerProgramHandsItsRequestOver()
     QVERIFY(viewer.process().state() == QProcess::NotRunning || viewer.process().waitForFinished(20000));
     QCOMPARE(viewer.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(viewer.process().exitCode(), 0);
+}
+
+void TestHelpChannel::busyViewerStillTakesAHandover()
+{
+    // The first viewer is still making its window (this thread, blocked
+    // below without its event loop) when a second one starts: the second
+    // must have its request taken and end, without a window of its own,
+    // however much longer than its patience the first stays busy.
+    RuntimeFolder runtime;
+    const test::ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime.path());
+    const HelpViewerPlaces places = HelpViewerPlaces::defaultPlaces();
+    const QString helpFile = locateHelpFile(kFixture, {});
+    QVERIFY(!helpFile.isEmpty());
+    HelpViewerChannel open(places.runtimeDir, helpFile);
+    QSignalSpy received(&open, &HelpViewerChannel::requestReceived);
+    QCOMPARE(open.open(kContents), HelpViewerChannel::Role::Primary);
+
+    ViewerProcess viewer(runtime.path(), {u"--finder"_s, u"--"_s, kFixture});
+    QVERIFY(viewer.process().waitForStarted());
+    // Six times the second viewer's patience: one that shows alone is
+    // still running then.
+    QVERIFY2(viewer.process().waitForFinished(30'000), "the later viewer was not taken and shows alone");
+    QCOMPARE(viewer.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.process().exitCode(), 0);
+    // Its request reaches this thread once its loop runs again.
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 20000);
+    QCOMPARE(received.at(0).at(0).value<HelpViewerRequest>(), kFinder);
 }
 
 void TestHelpChannel::realViewersOnePerHelpFile()
