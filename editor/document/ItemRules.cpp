@@ -102,4 +102,12 @@ TextCheck checkEncodable(const QString &text, TextEncoding encoding)
     return refused(std::move(problem), lookAlike);
 }
 
+TextCheck checkItemInFile(const QString &text, std::optional<TextEncoding> encoding)
+{
+    const TextCheck rules = checkItemText(text);
+    if (!rules.ok || !encoding)
+        return rules;
+    return checkEncodable(text, *encoding);
+}
+
 } // namespace porukano

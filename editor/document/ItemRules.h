@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace porukano {
 
 // Whether a text, written as a line of its own, reads back as what it is
@@ -30,5 +32,10 @@ TextCheck checkCommentLine(const QString &line);
 // safe form puts the look-alikes that it does hold (the wave dash of Linux
 // input methods, say) in place of those it lacks.
 TextCheck checkEncodable(const QString &text, TextEncoding encoding);
+
+// An item as it will be written into a file of the given encoding (none
+// while a new file has not chosen one): the item's rules, then the
+// encoding's, so that both are told while typing.
+TextCheck checkItemInFile(const QString &text, std::optional<TextEncoding> encoding);
 
 } // namespace porukano

@@ -1,6 +1,7 @@
 #include "DataEditorModels.h"
 
 #include "DocumentContent.h"
+#include "ItemRules.h"
 #include "PlainText.h"
 
 #include <QMimeData>
@@ -261,8 +262,18 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    return applyOrRefuse(DocumentEdits::setItem(m_session.content(), section(), index.row(), value.toString()),
-                         index.row());
+    const QString text = value.toString();
+    DocumentEdit edit = DocumentEdits::setItem(m_session.content(), section(), index.row(), text);
+    // The file's encoding is a rule of the item too, told now, not at save.
+    const DataDocument &document = m_session.document();
+    if (edit.ok && document.formatIsFixed()) {
+        if (const TextCheck check = checkEncodable(text, document.format().encoding); !check.ok) {
+            edit = DocumentEdit{};
+            edit.problem = check.problem;
+            edit.safeForm = check.safeForm;
+        }
+    }
+    return applyOrRefuse(edit, index.row());
 }
 
 QString CommentListModel::emptyLineText()

@@ -120,7 +120,7 @@ void DataEditorWindow::buildWidgets()
 
     auto *splitter = new QSplitter(Qt::Horizontal, central);
     outer->addWidget(splitter, 1);
-    m_sections = new SectionListPanel(*m_session, *m_edits, splitter);
+    m_sections = new SectionListPanel(*m_session, *m_edits, m_context.messages, splitter);
     auto *sectionBox = new QGroupBox(u"選んだセクション"_s, splitter);
     auto *sectionLayout = new QVBoxLayout(sectionBox);
     m_form = new SectionFormPanel(*m_edits, sectionBox);

@@ -22,6 +22,12 @@ int EditGate::existing(int s) const
     return s >= 0 && s < content().sectionCount() ? s : -1;
 }
 
+std::optional<TextEncoding> EditGate::encoding() const
+{
+    const DataDocument &document = m_session.document();
+    return document.formatIsFixed() ? std::optional<TextEncoding>(document.format().encoding) : std::nullopt;
+}
+
 bool EditGate::apply(const DocumentEdit &edit, const std::function<void(const QString &)> &retry) const
 {
     if (edit.ok) {

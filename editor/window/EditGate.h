@@ -2,7 +2,10 @@
 
 #include "DocumentEdits.h"
 
+#include "TextEncoding.h"
+
 #include <functional>
+#include <optional>
 
 namespace porukano {
 
@@ -22,6 +25,9 @@ public:
     // A section number that is still in the content, or -1.
     int existing(int s) const;
     EditNotice &notice() const { return m_notice; }
+    // The encoding the file will be written in; none while a new file has
+    // not chosen one.
+    std::optional<TextEncoding> encoding() const;
 
     // True when the edit was accepted.
     bool apply(const DocumentEdit &edit, const std::function<void(const QString &)> &retry = {}) const;

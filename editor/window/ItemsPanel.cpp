@@ -2,6 +2,7 @@
 
 #include "ItemSelection.h"
 
+#include "CheckWording.h"
 #include "CheckingDelegate.h"
 #include "DataEditorModels.h"
 #include "EditGate.h"
@@ -25,6 +26,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano {
 
 namespace {
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
 
 // What the line under the new-item box says while the text is fine; it
 // keeps its place, so the window does not jump while the player types.
@@ -74,8 +80,8 @@ void ItemsPanel::buildItems()
     m_itemList->setDragDropMode(QAbstractItemView::DragDrop);
     m_itemList->setDefaultDropAction(Qt::MoveAction);
     m_itemList->setDropIndicatorShown(true);
-    m_itemList->setItemDelegate(
-        new CheckingDelegate([this](const QString &text) { showTypingCheck(checkItemText(text)); }, m_itemList));
+    m_itemList->setItemDelegate(new CheckingDelegate(
+        [this](const QString &text) { showTypingCheck(checkItemInFile(text, m_edits.encoding())); }, m_itemList));
     layout->addWidget(m_itemList, 3);
 
     auto *entryRow = new QHBoxLayout;
@@ -220,13 +226,14 @@ void ItemsPanel::selectComment(int c)
 
 void ItemsPanel::showTypingCheck(const TextCheck &check)
 {
-    // Told while typing, not only once Enter is pressed.
+    // Told while typing, not only once Enter is pressed; the safe form is
+    // quoted by its beginning, so that the line keeps its size.
     if (check.ok)
         m_entryCheck->setText(entryHint());
     else if (check.safeForm.isEmpty())
         m_entryCheck->setText(check.problem);
     else
-        m_entryCheck->setText(check.problem + u"（「%1」なら書けます）"_s.arg(isolated(check.safeForm)));
+        m_entryCheck->setText(check.problem + u"（「%1」なら書けます）"_s.arg(quotedText(check.safeForm)));
 }
 
 // --- Operations --------------------------------------------------------------
@@ -242,6 +249,19 @@ bool ItemsPanel::addItems(const QStringList &texts)
     const int s = m_edits.existing(section());
     if (s < 0)
         return false;
+    // A character the file's encoding cannot hold is refused now, as the
+    // other rules are, not only when the file is saved.
+    if (const std::optional<TextEncoding> encoding = m_edits.encoding()) {
+        for (const QString &text : texts) {
+            const TextCheck check = checkEncodable(text, *encoding);
+            if (check.ok)
+                continue;
+            DocumentEdit refused;
+            refused.problem = check.problem;
+            refused.safeForm = texts.size() == 1 ? check.safeForm : QString();
+            return m_edits.apply(refused, [this](const QString &safe) { addItems({safe}); });
+        }
+    }
     const DocumentEdit edit = DocumentEdits::insertItems(m_edits.content(), s, insertionRow(s), texts);
     return m_edits.apply(edit, [this](const QString &safe) { addItems({safe}); });
 }
@@ -267,34 +287,40 @@ bool ItemsPanel::moveItemsBefore(const QList<int> &ks, int row)
     return s >= 0 && m_edits.apply(DocumentEdits::moveItemsBefore(m_edits.content(), s, ks, row));
 }
 
-void ItemsPanel::pasteItems(const QString &text)
+bool ItemsPanel::pasteItems(const QString &text)
 {
     const QStringList items = DocumentEdits::itemsFromPastedText(text);
     const int s = m_edits.existing(section());
     if (items.isEmpty() || s < 0)
-        return;
+        return false;
     const int at = insertionRow(s);
-    const DocumentEdit edit = DocumentEdits::insertItems(m_edits.content(), s, at, items);
+    DocumentEdit edit = DocumentEdits::insertItems(m_edits.content(), s, at, items);
     if (edit.ok) {
-        m_edits.apply(edit);
-        return;
+        for (const QString &item : items) {
+            if (const TextCheck check = checkItemInFile(item, m_edits.encoding()); !check.ok) {
+                edit.ok = false;
+                edit.problem = check.problem;
+                break;
+            }
+        }
     }
+    if (edit.ok)
+        return m_edits.apply(edit);
     // Lines that would not stay items are offered in their safe forms.
     QStringList safe;
     for (const QString &item : items) {
-        const TextCheck check = checkItemText(item);
+        const TextCheck check = checkItemInFile(item, m_edits.encoding());
         if (check.ok)
             safe << item;
         else if (!check.safeForm.isEmpty())
             safe << check.safeForm;
     }
     const DocumentEdit fixed = DocumentEdits::insertItems(m_edits.content(), s, at, safe);
-    if (!fixed.ok) {
-        m_edits.apply(edit);
-        return;
-    }
+    if (!fixed.ok)
+        return m_edits.apply(edit);
     m_edits.notice().offer(edit.problem + u"\n項目にならない行を、近い形に直して貼り付けることができます。"_s,
                            u"直して %1 個を貼り付ける"_s.arg(safe.size()), [this, fixed] { m_edits.apply(fixed); });
+    return false;
 }
 
 void ItemsPanel::pasteClipboard()
@@ -341,7 +367,14 @@ void ItemsPanel::removeCurrentComment()
 
 void ItemsPanel::ItemEntry_TextEdited(const QString &text)
 {
-    showTypingCheck(text.isEmpty() ? TextCheck{} : checkItemText(text));
+    if (hasLineBreak(text)) {
+        // Lines pasted into the box are many items, not one with breaks.
+        m_entryCheck->setText(
+            u"何行もの言葉です。Enter で 1 行 1 項目として %1 個を追加します（空の行は入りません）。"_s.arg(
+                DocumentEdits::itemsFromPastedText(text).size()));
+        return;
+    }
+    showTypingCheck(text.isEmpty() ? TextCheck{} : checkItemInFile(text, m_edits.encoding()));
 }
 
 void ItemsPanel::ItemEntry_ReturnPressed()
@@ -353,7 +386,7 @@ void ItemsPanel::ItemEntry_ReturnPressed()
         forgetTyping(m_itemEntry, QString());
         m_entryCheck->setText(entryHint());
     };
-    if (addItems({text}))
+    if (hasLineBreak(text) ? pasteItems(text) : addItems({text}))
         done();
     else
         // Taking the offered form empties the box as adding would.

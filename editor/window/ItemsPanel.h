@@ -51,7 +51,8 @@ public:
     // Moves the items ks of the shown section to stand before row, as a
     // drag within the list does.
     bool moveItemsBefore(const QList<int> &ks, int row);
-    void pasteItems(const QString &text);
+    // True when the lines were added as they were.
+    bool pasteItems(const QString &text);
     void pasteClipboard();
     void sortItems();
     void removeDuplicateItems();

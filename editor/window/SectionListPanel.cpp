@@ -3,6 +3,7 @@
 #include "DataEditorModels.h"
 #include "EditGate.h"
 #include "EditorWidgets.h"
+#include "MessagePresenter.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -14,9 +15,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-SectionListPanel::SectionListPanel(DataEditorSession &session, const EditGate &edits, QWidget *parent)
+SectionListPanel::SectionListPanel(DataEditorSession &session, const EditGate &edits, MessagePresenter *messages,
+                                   QWidget *parent)
     : QGroupBox(u"セクション（ファイルの順）"_s, parent)
     , m_edits(edits)
+    , m_messages(messages)
     , m_model(new SectionListModel(session, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -59,7 +62,7 @@ void SectionListPanel::buildActions()
     QAction *add = viewAction(m_list, u"セクションを追加(&A)"_s, {QKeySequence(Qt::Key_Insert)}, u"AddSectionAction"_s);
     connect(add, &QAction::triggered, this, &SectionListPanel::addSection);
     QAction *remove = viewAction(m_list, u"セクションを削除(&D)"_s, {QKeySequence::Delete}, u"RemoveSectionAction"_s);
-    connect(remove, &QAction::triggered, this, &SectionListPanel::removeCurrentSection);
+    connect(remove, &QAction::triggered, this, &SectionListPanel::RemoveSectionAction_Triggered);
     QAction *up =
         viewAction(m_list, u"セクションを上へ"_s, {QKeySequence(Qt::CTRL | Qt::Key_Up)}, u"SectionUpAction"_s);
     connect(up, &QAction::triggered, this, &SectionListPanel::SectionUpAction_Triggered);
@@ -109,6 +112,32 @@ void SectionListPanel::removeCurrentSection()
         m_edits.apply(DocumentEdits::removeSection(m_edits.content(), s));
 }
 
+bool SectionListPanel::askRemoveCurrentSection()
+{
+    const int s = m_edits.existing(currentSection());
+    if (s < 0)
+        return false;
+    const DocumentSection &section = m_edits.content().sections[s];
+    if (m_messages) {
+        // A whole section goes with one key: asked first, No being the
+        // answer Enter gives.
+        Message question;
+        question.title = u"データファイルの編集"_s;
+        question.text = u"%1を削除しますか。"_s.arg(sectionLabel(m_edits.content(), s));
+        question.detail = u"項目 %1 個とコメント %2 行も一緒に削除されます。「元に戻す」(Ctrl+Z) で戻せます。"_s.arg(
+            QString::number(section.itemCount()), QString::number(section.commentCount()));
+        question.icon = QMessageBox::Question;
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
+        question.buttonTexts = {{QMessageBox::Yes, u"削除する(&Y)"_s}, {QMessageBox::No, u"削除しない(&N)"_s}};
+        if (m_messages->ask(this, question) != QMessageBox::Yes)
+            return false;
+    }
+    const int before = m_edits.content().sectionCount();
+    removeCurrentSection();
+    return m_edits.content().sectionCount() < before;
+}
+
 void SectionListPanel::moveCurrentSection(int delta)
 {
     emit sectionsAboutToChange();
@@ -144,7 +173,12 @@ void SectionListPanel::AddSectionButton_Click()
 
 void SectionListPanel::RemoveSectionButton_Click()
 {
-    removeCurrentSection();
+    askRemoveCurrentSection();
+}
+
+void SectionListPanel::RemoveSectionAction_Triggered()
+{
+    askRemoveCurrentSection();
 }
 
 void SectionListPanel::SectionUpButton_Click()

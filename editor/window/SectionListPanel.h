@@ -10,6 +10,7 @@ namespace porukano {
 
 class DataEditorSession;
 class EditGate;
+class MessagePresenter;
 class SectionListModel;
 struct DraggedItems;
 
@@ -20,7 +21,8 @@ class SectionListPanel final : public QGroupBox
     Q_OBJECT
 
 public:
-    SectionListPanel(DataEditorSession &session, const EditGate &edits, QWidget *parent = nullptr);
+    SectionListPanel(DataEditorSession &session, const EditGate &edits, MessagePresenter *messages,
+                     QWidget *parent = nullptr);
 
     // The chosen section, or -1.
     int currentSection() const;
@@ -34,6 +36,8 @@ public:
     // The named operations behind the buttons and keys.
     void addSection();
     void removeCurrentSection();
+    // Asks first, No being the default; true when the section was removed.
+    bool askRemoveCurrentSection();
     void moveCurrentSection(int delta);
 
 signals:
@@ -54,12 +58,14 @@ private:
     void SectionModel_ItemsDropped(const DraggedItems &dragged, int to);
     void AddSectionButton_Click();
     void RemoveSectionButton_Click();
+    void RemoveSectionAction_Triggered();
     void SectionUpButton_Click();
     void SectionDownButton_Click();
     void SectionUpAction_Triggered();
     void SectionDownAction_Triggered();
 
     const EditGate &m_edits;
+    MessagePresenter *m_messages = nullptr;
     SectionListModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QList<QAction *> m_keyActions;

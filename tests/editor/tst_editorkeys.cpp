@@ -4,6 +4,7 @@
 #include "ItemsPanel.h"
 #include "RecordingPresenter.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -29,8 +30,9 @@ const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n=だれ�
 
 } // namespace
 
-// The editor from the keyboard: what Ctrl+Z undoes in its boxes, and where
-// Tab goes from a refused text.
+// The editor's boxes and keys: what Ctrl+Z undoes in a box, where Tab goes
+// from a refused text, many lines pasted into the new-item box, characters
+// the file cannot hold, and Delete on the section list.
 class TestEditorKeys : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,12 @@ private slots:
     void typingIsUndoneFirst();
     void noticeFixIsOneTabAway_data();
     void noticeFixIsOneTabAway();
+    void linesPastedIntoTheBox_data();
+    void linesPastedIntoTheBox();
+    void unencodableIsToldWhileTyping_data();
+    void unencodableIsToldWhileTyping();
+    void deleteOnTheSectionListAsks_data();
+    void deleteOnTheSectionListAsks();
 
 private:
     RecordingPresenter m_messages;
@@ -158,6 +166,131 @@ void TestEditorKeys::noticeFixIsOneTabAway()
     QTest::keyClick(fix, Qt::Key_Space);
     QVERIFY(notice.isHidden());
     QCOMPARE(m_window->session().undoStack()->count(), 1);
+}
+
+void TestEditorKeys::linesPastedIntoTheBox_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("offersFix");
+    QTest::addColumn<QStringList>("added");
+
+    QStringList forty;
+    for (int i = 1; i <= 40; ++i)
+        forty << u"言葉%1"_s.arg(i);
+    QTest::newRow("forty lines") << forty.join(u'\n') << u"40 個"_s << false << forty;
+    QTest::newRow("blank lines and CR LF")
+        << u"昼\r\n\r\n夜\r\n"_s << u"2 個"_s << false << QStringList{u"昼"_s, u"夜"_s};
+    QTest::newRow("a line that is no item")
+        << u"昼\n*****\n;夜"_s << u"3 個"_s << true << QStringList{u"昼"_s, u"＊＊＊＊＊"_s, u"；夜"_s};
+}
+
+void TestEditorKeys::linesPastedIntoTheBox()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, hint);
+    QFETCH(bool, offersFix);
+    QFETCH(QStringList, added);
+
+    EditNotice &notice = m_window->notice();
+    const int noticeHeight = notice.height();
+    const QRect itemList = m_window->findChild<QWidget *>(u"ItemList"_s)->geometry();
+    auto *entry = m_window->findChild<QLineEdit *>(u"ItemEntry"_s);
+    auto *check = m_window->findChild<QLabel *>(u"EntryCheck"_s);
+    entry->setFocus();
+    entry->insert(pasted);
+    emit entry->textEdited(entry->text());
+    QVERIFY2(check->text().contains(hint), qPrintable(check->text()));
+    QTest::keyClick(entry, Qt::Key_Return);
+    if (offersFix) {
+        QVERIFY(notice.isVisible());
+        QVERIFY(notice.accept());
+    }
+    QCOMPARE(m_window->session().content().sections[0].items(), QStringList{u"朝"_s} + added);
+    QCOMPARE(entry->text(), QString());
+    QCOMPARE(m_window->session().undoStack()->count(), 1);
+    // Nothing around the box changed its size on the way.
+    QCOMPARE(notice.height(), noticeHeight);
+    QCOMPARE(m_window->findChild<QWidget *>(u"ItemList"_s)->geometry(), itemList);
+    QVERIFY(check->text().count(u'\n') == 0);
+}
+
+void TestEditorKeys::unencodableIsToldWhileTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");
+
+    // The wave dash of Linux input methods, which Shift_JIS files hold as
+    // the full-width tilde.
+    QTest::newRow("wave dash") << u"波\u301C"_s << u"波\uFF5E"_s;
+    QTest::newRow("minus sign") << u"\u2212 一"_s << u"\uFF0D 一"_s;
+}
+
+void TestEditorKeys::unencodableIsToldWhileTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+
+    m_window = std::make_unique<DataEditorWindow>(
+        DataDocument::fromBytes("=a\r\n\x82\xa0\r\n*****\r\n=b\r\ny\r\n*****\r\n=c\r\nz\r\n*****\r\n"
+                                "=d\r\nw\r\n*****\r\n"_ba),
+        DataEditorContext{&m_messages, &m_files, nullptr, {}});
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(m_window->session().document().format().encoding, TextEncoding::ShiftJis);
+    m_window->show();
+    m_window->selectSection(0);
+    auto *entry = m_window->findChild<QLineEdit *>(u"ItemEntry"_s);
+    auto *check = m_window->findChild<QLabel *>(u"EntryCheck"_s);
+    entry->setFocus();
+    entry->insert(typed);
+    emit entry->textEdited(entry->text());
+    QVERIFY2(check->text().contains(u"Shift_JIS で書けない文字"_s), qPrintable(check->text()));
+    QVERIFY2(check->text().contains(u"「\u2068%1\u2069」なら書けます"_s.arg(taken)), qPrintable(check->text()));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(m_window->session().undoStack()->count(), 0);
+    // The offer is taken with a click, and the box empties as adding does.
+    QVERIFY(m_window->notice().isVisible());
+    QTest::mouseClick(m_window->notice().findChild<QPushButton *>(u"NoticeFix"_s), Qt::LeftButton);
+    QCOMPARE(m_window->session().content().sections[0].items().last(), taken);
+    QCOMPARE(entry->text(), QString());
+    // The file saves as it is.
+    QVERIFY(m_window->session().document().encode().ok);
+}
+
+void TestEditorKeys::deleteOnTheSectionListAsks_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("no") << QMessageBox::No << false;
+    QTest::newRow("box closed") << QMessageBox::Cancel << false;
+    QTest::newRow("yes") << QMessageBox::Yes << true;
+}
+
+void TestEditorKeys::deleteOnTheSectionListAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, removed);
+
+    auto *list = m_window->findChild<QWidget *>(u"SectionList"_s);
+    m_window->selectSection(1);
+    list->setFocus();
+    m_messages.shown.clear();
+    m_messages.answers = {answer};
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(m_messages.shown.size(), 1);
+    const Message &asked = m_messages.shown.front();
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QVERIFY2(asked.text.contains(u"どこで"_s), qPrintable(asked.text));
+    QVERIFY2(asked.detail.contains(u"項目 1 個"_s), qPrintable(asked.detail));
+    for (const auto &[button, caption] : asked.buttonTexts)
+        QVERIFY2(caption.contains(u'&'), qPrintable(caption));
+    QCOMPARE(m_window->session().content().sectionCount(), removed ? 3 : 4);
+    if (removed) {
+        // One step of undo brings it back, items and all.
+        m_window->session().undoStack()->undo();
+        QCOMPARE(m_window->session().content(), DocumentContent(DataDocument::fromBytes(kFile).content()));
+    }
 }
 
 } // namespace porukano::test
