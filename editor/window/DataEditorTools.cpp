@@ -58,6 +58,11 @@ DataEditorWindow *DataEditorTools::editCurrentFile()
         path = m_routes.askDataFile();
     if (path.isEmpty())
         return nullptr;
+    return openFile(path);
+}
+
+DataEditorWindow *DataEditorTools::openFile(const QString &path)
+{
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (DataEditorWindow *editor : editors()) {
         if (editor->session().document().path() == absolute) {
@@ -104,6 +109,9 @@ DataEditorWindow *DataEditorTools::newFile()
 DataEditorWindow *DataEditorTools::openEditor(DataDocument document)
 {
     auto *editor = new DataEditorWindow(std::move(document), m_context, &m_owner);
+    // The editor's own Open comes back here, so that a file is open in one
+    // editor at a time.
+    editor->setFileOpener([this](const QString &path) { return openFile(path); });
     m_editors.removeIf([](const QPointer<DataEditorWindow> &p) { return p.isNull(); });
     m_editors.append(editor);
     editor->show();

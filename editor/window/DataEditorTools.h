@@ -43,6 +43,9 @@ public:
     // A new file from the empty template or a starter file, as the player chooses.
     DataEditorWindow *newFile();
     DataEditorWindow *openEditor(DataDocument document);
+    // The editor of the file at path: the one open already, or a new one;
+    // nothing (and the reason told) when the file cannot be read.
+    DataEditorWindow *openFile(const QString &path);
 
     // Closes every editor; false when the player keeps one open.
     bool closeEditors();

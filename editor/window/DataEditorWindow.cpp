@@ -145,6 +145,9 @@ void DataEditorWindow::buildWidgets()
 void DataEditorWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(u"ファイル(&F)"_s);
+    QAction *open = file->addAction(u"開く(&O)..."_s, this, &DataEditorWindow::OpenAction_Triggered);
+    open->setObjectName(u"OpenAction"_s);
+    open->setShortcut(QKeySequence::Open);
     QAction *save = file->addAction(u"保存(&S)"_s, this, &DataEditorWindow::SaveAction_Triggered);
     save->setObjectName(u"SaveAction"_s);
     save->setShortcut(QKeySequence::Save);
@@ -333,6 +336,24 @@ bool DataEditorWindow::maybeSave()
     }
 }
 
+bool DataEditorWindow::openAnother()
+{
+    if (!m_openFile || !maybeSave())
+        return false;
+    const QString folder = QFileInfo(suggestedPath()).absolutePath();
+    const std::optional<QString> path = m_context.files->chooseOpen(this, folder);
+    if (!path)
+        return false;
+    DataEditorWindow *opened = m_openFile(*path);
+    if (!opened)
+        return false;
+    if (opened != this) {
+        m_closeWithoutAsking = true;
+        close();
+    }
+    return true;
+}
+
 void DataEditorWindow::selectDuplicates()
 {
     const DuplicateReport &duplicates = m_check->duplicates();
@@ -351,13 +372,18 @@ void DataEditorWindow::selectDuplicates()
 
 void DataEditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (maybeSave())
+    if (m_closeWithoutAsking || maybeSave())
         event->accept();
     else
         event->ignore();
 }
 
 // --- Event handlers ----------------------------------------------------------
+
+void DataEditorWindow::OpenAction_Triggered()
+{
+    openAnother();
+}
 
 void DataEditorWindow::SaveAction_Triggered()
 {

@@ -22,6 +22,7 @@ class MessagePresenter;
 class RandomSource;
 class SectionFormPanel;
 class SectionListPanel;
+class DataEditorWindow;
 
 struct DataEditorContext
 {
@@ -65,6 +66,14 @@ public:
     bool saveFileAs();
     // Asks about unsaved changes; false when the player wants to stay.
     bool maybeSave();
+    // Asks about unsaved changes, then for another file, which takes this
+    // window's place; false when nothing was opened.
+    bool openAnother();
+    // What Open does with the chosen file: opens it in an editor window (a
+    // new one, or the one that has it open already) and gives that window,
+    // or nothing when it cannot be read. Without it, Open does nothing.
+    using FileOpener = std::function<DataEditorWindow *(const QString &)>;
+    void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
     // Chooses, in the item list, the items of the current section that stand
     // twice (or, when it has none, goes to the first section that has).
     void selectDuplicates();
@@ -82,6 +91,7 @@ private:
     bool finishSave(const DataDocument::SaveResult &result);
     QString suggestedPath() const;
 
+    void OpenAction_Triggered();
     void SaveAction_Triggered();
     void SaveAsAction_Triggered();
     void SectionList_CurrentChanged(int s);
@@ -109,6 +119,10 @@ private:
     DiskWatch *m_disk = nullptr;
     QLabel *m_formatStatus = nullptr;
     QLabel *m_limitStatus = nullptr;
+    // Closing after another file was opened in this window's place: the
+    // unsaved changes were asked about already.
+    bool m_closeWithoutAsking = false;
+    FileOpener m_openFile;
 };
 
 } // namespace porukano

@@ -69,4 +69,13 @@ std::optional<int> DialogEditorFileChooser::chooseStart(QWidget *parent, const Q
     return static_cast<int>(texts.indexOf(chosen)) - 1;
 }
 
+std::optional<QString> DialogEditorFileChooser::chooseOpen(QWidget *parent, const QString &folder)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, u"データファイルを開く"_s, folder,
+                                                      u"データファイル"_s + kPatterns + u";;すべてのファイル (*)"_s);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 } // namespace porukano

@@ -33,6 +33,15 @@ public:
     // What a new file starts from: -1 the empty template, else the index of
     // a starter file. Nothing on Cancel.
     virtual std::optional<int> chooseStart(QWidget *parent, const QList<StarterFile> &starters) = 0;
+
+    // A data file to open, starting in folder. A chooser that offers no
+    // files to open answers as Cancel does: nothing.
+    virtual std::optional<QString> chooseOpen(QWidget *parent, const QString &folder)
+    {
+        Q_UNUSED(parent);
+        Q_UNUSED(folder);
+        return std::nullopt;
+    }
 };
 
 // The real dialogs.
@@ -42,6 +51,7 @@ public:
     std::optional<SaveChoice> chooseSave(QWidget *parent, const QString &suggested,
                                          const std::optional<DataFileFormat> &current) override;
     std::optional<int> chooseStart(QWidget *parent, const QList<StarterFile> &starters) override;
+    std::optional<QString> chooseOpen(QWidget *parent, const QString &folder) override;
 };
 
 // The forms a save offers, in order, each with its filter text: the file's

@@ -375,7 +375,12 @@ void TestDataEditor::liveReportFollowsEdits()
     DataEditorWindow sjis(DataDocument::fromBytes(QByteArray("=a\r\n\x82\xA0\r\n*****\r\n")),
                           {&messages, &files, nullptr, {}});
     sjis.selectSection(0);
-    QVERIFY(sjis.items().addItems({u"🍣"_s}));
+    // The box refuses it as it refuses the other rules' texts.
+    QVERIFY(!sjis.items().addItems({u"🍣"_s}));
+    QVERIFY2(sjis.notice().text().contains(u"Shift_JIS で書けない文字"_s), qPrintable(sjis.notice().text()));
+    QCOMPARE(sjis.session().content().sections[0].itemCount(), 1);
+    // Text that is in the content past the boxes is still named by the panel.
+    QVERIFY(sjis.session().apply(DocumentEdits::insertItems(sjis.session().content(), 0, 1, {u"🍣"_s})));
     sjis.check().refreshReport();
     QVERIFY(sjis.check().warningTexts().constFirst().contains(u"Shift_JIS で書けない文字「🍣」"_s));
 }
@@ -476,7 +481,10 @@ void TestDataEditor::keysOnTheLists()
     QTest::keyClick(sections, Qt::Key_Insert);
     QCOMPARE(window.session().content().sectionCount(), 3);
     sections->setFocus();
+    // Delete asks first; yes removes the section.
+    messages.answers = {QMessageBox::Yes};
     QTest::keyClick(sections, Qt::Key_Delete);
+    QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(window.session().content().sectionCount(), 2);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(files.suggestions.size(), 1); // a nameless file asks where to go
@@ -590,15 +598,17 @@ void TestDataEditor::tabOrderAndNamesOfTheControls()
             texts << (a->isSeparator() ? u"-"_s : a->text() + u" "_s + a->shortcut().toString());
         menus << texts.join(u'|');
     }
-    QCOMPARE(menus, (QStringList{
-                        u"ファイル(&F)|保存(&S) Ctrl+S|名前を付けて保存(&A)... Ctrl+Shift+S|-|閉じる(&C) Ctrl+W"_s,
-                        u"編集(&E)|元に戻す Ctrl+Z|やり直し Ctrl+Shift+Z|-|項目を追加(&I) Ins|項目を削除(&D) Del"
-                        u"|項目をまとめて貼り付け(&P) Ctrl+V|項目を上へ Ctrl+Up|項目を下へ Ctrl+Down"
-                        u"|項目を切り取り(&T) Ctrl+X|項目をコピー(&C) Ctrl+C|-"
-                        u"|項目を並べ替え |重複した項目を削除 |重複した項目を選択 |選んだ項目をセクションへ移動(&M) |-"
-                        u"|検索(&F)... Ctrl+F|置換(&R)... Ctrl+R"_s,
-                        u"セクション(&S)|セクションを追加(&A) Ins|セクションを削除(&D) Del|セクションを上へ Ctrl+Up"
-                        u"|セクションを下へ Ctrl+Down"_s}));
+    QCOMPARE(
+        menus,
+        (QStringList{
+            u"ファイル(&F)|開く(&O)... Ctrl+O|保存(&S) Ctrl+S|名前を付けて保存(&A)... Ctrl+Shift+S|-|閉じる(&C) Ctrl+W"_s,
+            u"編集(&E)|元に戻す Ctrl+Z|やり直し Ctrl+Shift+Z|-|項目を追加(&I) Ins|項目を削除(&D) Del"
+            u"|項目をまとめて貼り付け(&P) Ctrl+V|項目を上へ Ctrl+Up|項目を下へ Ctrl+Down"
+            u"|項目を切り取り(&T) Ctrl+X|項目をコピー(&C) Ctrl+C|-"
+            u"|項目を並べ替え |重複した項目を削除 |重複した項目を選択 |選んだ項目をセクションへ移動(&M) |-"
+            u"|検索(&F)... Ctrl+F|置換(&R)... Ctrl+R"_s,
+            u"セクション(&S)|セクションを追加(&A) Ins|セクションを削除(&D) Del|セクションを上へ Ctrl+Up"
+            u"|セクションを下へ Ctrl+Down"_s}));
 
     // What a screen reader calls the controls that have no label beside them.
     const QList<std::pair<QString, QString>> names{

@@ -24,6 +24,13 @@ public:
         return std::nullopt;
     }
     std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
+    std::optional<QString> chooseOpen(QWidget *, const QString &folder) override
+    {
+        folders << folder;
+        return toOpen;
+    }
+    std::optional<QString> toOpen;
+    QStringList folders;
 };
 
 const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n=だれが\n先生\n*****\n=何をした\n寝た\n*****\n"_ba;
@@ -50,6 +57,8 @@ private slots:
     void unencodableIsToldWhileTyping();
     void deleteOnTheSectionListAsks_data();
     void deleteOnTheSectionListAsks();
+    void openAsksAboutChangesFirst_data();
+    void openAsksAboutChangesFirst();
 
 private:
     RecordingPresenter m_messages;
@@ -59,6 +68,8 @@ private:
 
 void TestEditorKeys::init()
 {
+    m_files.folders.clear();
+    m_files.toOpen.reset();
     m_window = std::make_unique<DataEditorWindow>(DataDocument::fromBytes(kFile),
                                                   DataEditorContext{&m_messages, &m_files, nullptr, {}});
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -291,6 +302,60 @@ void TestEditorKeys::deleteOnTheSectionListAsks()
         m_window->session().undoStack()->undo();
         QCOMPARE(m_window->session().content(), DocumentContent(DataDocument::fromBytes(kFile).content()));
     }
+}
+
+void TestEditorKeys::openAsksAboutChangesFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("fileChosen");
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("changes dropped, another file") << QMessageBox::Discard << true << false << true;
+    QTest::newRow("staying") << QMessageBox::Cancel << false << false << false;
+    QTest::newRow("changes dropped, dialog cancelled") << QMessageBox::Discard << false << false << false;
+    QTest::newRow("the file this window has") << QMessageBox::Discard << true << true << false;
+}
+
+void TestEditorKeys::openAsksAboutChangesFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, fileChosen);
+    QFETCH(bool, sameFile);
+    QFETCH(bool, closed);
+
+    QStringList opened;
+    std::unique_ptr<DataEditorWindow> other;
+    m_window = std::make_unique<DataEditorWindow>(DataDocument::fromBytes(kFile),
+                                                  DataEditorContext{&m_messages, &m_files, nullptr, {}});
+    m_window->setFileOpener([&](const QString &path) {
+        opened << path;
+        if (sameFile)
+            return m_window.get();
+        other = std::make_unique<DataEditorWindow>(DataDocument::fromBytes(kFile),
+                                                   DataEditorContext{&m_messages, &m_files, nullptr, {}});
+        return other.get();
+    });
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->selectSection(0);
+    QVERIFY(m_window->items().addItems({u"昼"_s}));
+    m_files.toOpen = fileChosen ? std::optional<QString>(u"/tmp/other.DAT"_s) : std::nullopt;
+    m_messages.shown.clear();
+    m_messages.answers = {answer};
+
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    // The unsaved change is asked about before any file is chosen.
+    QCOMPARE(m_messages.shown.size(), 1);
+    QVERIFY(m_messages.shown.front().text.contains(u"変更を保存しますか"_s));
+    QCOMPARE(m_files.folders.size(), answer == QMessageBox::Cancel ? 0 : 1);
+    QCOMPARE(opened, fileChosen && answer != QMessageBox::Cancel ? QStringList{u"/tmp/other.DAT"_s} : QStringList{});
+    QCOMPARE(m_window->isVisible(), !closed);
+    // Closing asked nothing more.
+    QCOMPARE(m_messages.shown.size(), 1);
+    if (!closed)
+        QCOMPARE(m_window->session().content().sections[0].itemCount(), 2);
 }
 
 } // namespace porukano::test
