@@ -41,10 +41,32 @@ QStringList piecesFitting(const QString &paragraph, const QFontMetricsF &metrics
     return pieces;
 }
 
+// Whether a piece begins with a mark that may not begin a line: a closing
+// bracket or a comma or full stop (direction isolates around quoted text
+// looked past).
+bool beginsWithClosingMark(const QString &piece)
+{
+    static const QString closing = QStringLiteral("」』）)]｝}〉》】、。，．,.！？!?ー…‥・：；");
+    for (QChar c : piece) {
+        if (c == QChar(0x2068) || c == QChar(0x2069))
+            continue;
+        return closing.contains(c);
+    }
+    return false;
+}
+
 void wrapParagraph(const QString &paragraph, const QFontMetricsF &metrics, qreal width, QStringList &lines)
 {
-    QString line;
+    // A closing mark stays with what it closes, on the same line.
+    QStringList pieces;
     for (const QString &piece : piecesFitting(paragraph, metrics, width)) {
+        if (!pieces.isEmpty() && beginsWithClosingMark(piece))
+            pieces.last() += piece;
+        else
+            pieces.append(piece);
+    }
+    QString line;
+    for (const QString &piece : std::as_const(pieces)) {
         const QString longer = line + piece;
         if (line.isEmpty() || metrics.horizontalAdvance(longer.trimmed()) <= width) {
             line = longer;

@@ -96,6 +96,10 @@ void ItemsPanel::buildItems()
     layout->addLayout(entryRow);
     m_entryCheck = wrappingLabel(entryHint(), this);
     m_entryCheck->setObjectName(u"EntryCheck"_s);
+    // Room for two lines, the most a refusal takes at the column's width,
+    // so that the list above does not shrink while the player types.
+    m_entryCheck->setMinimumHeight(
+        m_entryCheck->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, u"あ\nあ"_s).height());
     layout->addWidget(m_entryCheck);
     connect(m_itemEntry, &QLineEdit::textEdited, this, &ItemsPanel::ItemEntry_TextEdited);
     connect(m_itemEntry, &QLineEdit::returnPressed, this, &ItemsPanel::ItemEntry_ReturnPressed);

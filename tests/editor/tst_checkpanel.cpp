@@ -3,11 +3,13 @@
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
 #include "PhraseLabel.h"
+#include "PhraseWrap.h"
 #include "RandomSource.h"
 #include "RecordingPresenter.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -54,6 +56,8 @@ private slots:
     void screenReaderHearsTheTexts();
     void wrappedWarningsAreShownWhole();
     void dealBreaksBetweenPhrases();
+    void closingMarksStayOnTheirLine_data();
+    void closingMarksStayOnTheirLine();
 
 private:
     std::unique_ptr<DataEditorWindow> open(const QByteArray &bytes, RandomSource *random = nullptr);
@@ -221,6 +225,32 @@ void TestCheckPanel::dealBreaksBetweenPhrases()
         }
         const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, label->text());
         QVERIFY(label->heightForWidth(width) >= needed.height());
+    }
+}
+
+void TestCheckPanel::closingMarksStayOnTheirLine_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a quoted title")
+        << u"・セクション 5「\u2068何をした\u2069」から後の、「使わない」にしていないセクション 3 個は配られません。"_s;
+    QTest::newRow("commas and stops") << u"朝ごはんの時間に、駅の前で、先生が寝た。そして夜になった。"_s;
+}
+
+void TestCheckPanel::closingMarksStayOnTheirLine()
+{
+    QFETCH(QString, text);
+
+    const QFontMetricsF metrics(QApplication::font());
+    for (qreal width = metrics.horizontalAdvance(u"あ"_s) * 4; width < metrics.horizontalAdvance(text);
+         width += metrics.horizontalAdvance(u"あ"_s)) {
+        const QStringList lines = wrapAtPhrases(text, metrics, width);
+        QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
+        for (const QString &line : lines.sliced(1)) {
+            const QString shown = QString(line).remove(QChar(0x2068)).remove(QChar(0x2069));
+            QVERIFY2(!shown.startsWith(u'」') && !shown.startsWith(u'、') && !shown.startsWith(u'。'),
+                     qPrintable(lines.join(u'|')));
+        }
     }
 }
 
