@@ -152,13 +152,6 @@ void BigTextCell::setBackground(const QColor &color)
     update();
 }
 
-void BigTextCell::setSingleLine(bool single)
-{
-    m_singleLine = single;
-    m_fits.clear();
-    refit();
-}
-
 void BigTextCell::setLargestShare(qreal share)
 {
     m_largestShare = share;
@@ -201,7 +194,7 @@ void BigTextCell::refit()
     if (known == m_fits.constEnd()) {
         if (m_fits.size() > 1000)
             m_fits.clear();
-        TextFit fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare), !m_singleLine);
+        TextFit fit = fitText(m_text, font(), box.size(), static_cast<int>(height() * m_largestShare));
         fit.bounds.translate(box.topLeft());
         known = m_fits.insert(m_text, fit);
     }

@@ -38,8 +38,6 @@ public:
     void setBackground(const QColor &color);
     // Caps the text at this share of the cell's height.
     void setLargestShare(qreal share);
-    // Keeps the text on one line, however small that makes it.
-    void setSingleLine(bool single);
 
     const TextFit &fit() const { return m_fit; }
     QRect textRect() const;
@@ -56,7 +54,6 @@ private:
     QColor m_textColor;
     QColor m_background;
     qreal m_largestShare = 0.6;
-    bool m_singleLine = false;
     TextFit m_fit;
     QHash<QString, TextFit> m_fits;
     QSize m_fitBox;
