@@ -125,6 +125,15 @@ void DocumentSection::removeLine(int at)
     reindex();
 }
 
+qsizetype DocumentContent::textUnits() const
+{
+    qsizetype units = 0;
+    for (const DocumentSection &section : sections)
+        for (const DocumentLine &line : section.lines())
+            units += line.text.size();
+    return units;
+}
+
 QList<SplitLine> splitTextLines(const QString &text)
 {
     QList<SplitLine> lines;

@@ -112,6 +112,8 @@ struct DocumentContent
     bool endsWithLineEnd = true;
 
     int sectionCount() const { return static_cast<int>(sections.size()); }
+    // The length of all of its lines' text, in UTF-16 units.
+    qsizetype textUnits() const;
     friend bool operator==(const DocumentContent &, const DocumentContent &) = default;
 };
 

@@ -81,7 +81,14 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
         {[this](const QString &text) { statusBar()->showMessage(text, 15000); }, [this] { return saveFileAs(); }});
 
     updateTitle();
-    m_check->refreshReport();
+    // A small file's report is there with the window; a big file's first
+    // check runs beside it as every later one does, so that the window shows
+    // at once and the report follows.
+    constexpr qsizetype kCheckedAtOnce = 256 * 1024;
+    if (m_session->content().textUnits() > kCheckedAtOnce)
+        m_check->refreshSoon();
+    else
+        m_check->refreshReport();
     if (m_session->content().sectionCount() > 0)
         selectSection(0);
     m_form->showSection(m_items->section());
