@@ -5,6 +5,7 @@
 //   porukano-bench-editor [folder]   (default: a temporary folder)
 
 #include "CheckPanel.h"
+#include "DataEditorTools.h"
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "FindPanel.h"
@@ -125,16 +126,22 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     NoFiles files;
     SeededRandom random(1);
     StallMeter meter;
+    // Opened as the game's Tools menu opens it: read beside the event loop.
+    QWidget owner;
+    DataEditorTools tools(owner, DataEditorContext{&messages, &files, &random, {}}, {[&] { return path; }, {}}, &files);
     std::unique_ptr<DataEditorWindow> window;
     const double open = timed([&] {
-        DataDocument document;
-        document.open(path);
-        window =
-            std::make_unique<DataEditorWindow>(std::move(document), DataEditorContext{&messages, &files, &random, {}});
+        window.reset(tools.editCurrentFile());
+        if (!window)
+            return;
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QCoreApplication::processEvents();
     });
+    if (!window) {
+        std::printf("%s: cannot open %s\n", qPrintable(name), qPrintable(path));
+        return;
+    }
     settle();
     const qint64 stallOpen = meter.longest();
     const double select = timed([&] {

@@ -1,6 +1,7 @@
 #include "DataEditorSession.h"
 
 #include "PlainText.h"
+#include "WorkBeside.h"
 
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -48,7 +49,7 @@ DataEditorSession::~DataEditorSession() = default;
 
 bool DataEditorSession::apply(const DocumentEdit &edit)
 {
-    if (!edit.ok || !edit.changed)
+    if (!edit.ok || !edit.changed || isBusy())
         return false;
     m_undo->push(new EditCommand(*this, edit));
     return true;
@@ -75,8 +76,17 @@ DataDocument::SaveResult DataEditorSession::save(DataDocument::SaveMode mode)
 DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const DataFileFormat &format,
                                                    DataDocument::SaveMode mode)
 {
+    if (isBusy())
+        return {};
     const QString before = m_document.path();
-    DataDocument::SaveResult result = m_document.saveAs(path, format, mode);
+    // The worker saves a copy, which shares the text; nothing edits the
+    // document while it runs, and the copy, with its new stamp, takes the
+    // document's place.
+    DataDocument saving = m_document;
+    setBusy(u"保存しています…"_s);
+    DataDocument::SaveResult result = runBeside([&] { return saving.saveAs(path, format, mode); });
+    m_document = std::move(saving);
+    setBusy({});
     if (!result.ok)
         return result;
     m_undo->setClean();
@@ -87,16 +97,28 @@ DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const Da
 
 DataDocument::OpenResult DataEditorSession::reload()
 {
+    if (isBusy())
+        return {false, u"ファイルを保存しているところです。"_s};
     DataDocument again;
-    const DataDocument::OpenResult result = again.open(m_document.path());
+    setBusy(u"読み込んでいます…"_s);
+    const QString path = m_document.path();
+    const DataDocument::OpenResult result = runBeside([&] { return again.open(path); });
+    if (result.ok)
+        m_document = std::move(again);
+    setBusy({});
     if (!result.ok)
         return result;
-    m_document = std::move(again);
     m_undo->clear();
     m_undo->setClean();
     emit modifiedChanged(false);
     emit contentChanged({});
     return result;
+}
+
+void DataEditorSession::setBusy(const QString &doing)
+{
+    m_doing = doing;
+    emit busyChanged(doing);
 }
 
 void DataEditorSession::markUnsaved()

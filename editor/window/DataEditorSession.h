@@ -42,18 +42,28 @@ public:
     // closing asks, and the next save writes it.
     void markUnsaved();
 
+    // Saves and reads of the file run on a thread of their own while the
+    // window's event loop turns; meanwhile the session is busy, takes no
+    // edit, and the window waits.
+    bool isBusy() const { return !m_doing.isEmpty(); }
+
 signals:
     // The content is new; focus says where the edit (or its undo) was.
     void contentChanged(const EditFocus &focus);
     void modifiedChanged(bool modified);
     void pathChanged(const QString &path);
+    // What the session is busy with ("保存しています…"), or empty text when
+    // it is done.
+    void busyChanged(const QString &doing);
 
 private:
     class EditCommand;
     void showContent(const DocumentContent &content, const EditFocus &focus);
+    void setBusy(const QString &doing);
 
     DataDocument m_document;
     QUndoStack *m_undo = nullptr;
+    QString m_doing;
 };
 
 } // namespace porukano

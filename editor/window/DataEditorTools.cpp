@@ -3,7 +3,9 @@
 #include "DataFolders.h"
 #include "MessagePresenter.h"
 #include "SectionReader.h"
+#include "WorkBeside.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,8 +74,19 @@ DataEditorWindow *DataEditorTools::openFile(const QString &path)
             return editor;
         }
     }
+    // Read beside the game, which goes on meanwhile; asked again while a
+    // file is being read, the editor waits for that one.
+    if (m_opening)
+        return nullptr;
+    m_opening = true;
+    const QPointer<DataEditorTools> self(this);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     DataDocument document;
-    const DataDocument::OpenResult opened = document.open(absolute);
+    const DataDocument::OpenResult opened = runBeside([&] { return document.open(absolute); });
+    QApplication::restoreOverrideCursor();
+    if (!self)
+        return nullptr;
+    m_opening = false;
     if (!opened.ok) {
         Message message;
         message.text = u"データファイルを開けません。"_s;

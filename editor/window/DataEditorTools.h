@@ -60,6 +60,7 @@ private:
     Routes m_routes;
     std::unique_ptr<EditorFileChooser> m_ownChooser;
     QList<QPointer<DataEditorWindow>> m_editors;
+    bool m_opening = false;
 };
 
 } // namespace porukano

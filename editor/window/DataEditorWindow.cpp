@@ -24,10 +24,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -67,6 +69,7 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     connect(m_session, &DataEditorSession::contentChanged, this, &DataEditorWindow::Session_ContentChanged);
     connect(m_session, &DataEditorSession::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_session, &DataEditorSession::pathChanged, this, &DataEditorWindow::Session_PathChanged);
+    connect(m_session, &DataEditorSession::busyChanged, this, &DataEditorWindow::Session_BusyChanged);
     connect(m_sections, &SectionListPanel::currentSectionChanged, this, &DataEditorWindow::SectionList_CurrentChanged);
     connect(m_sections, &SectionListPanel::sectionsAboutToChange, this,
             &DataEditorWindow::SectionList_SectionsAboutToChange);
@@ -278,6 +281,8 @@ QString DataEditorWindow::suggestedPath() const
 
 bool DataEditorWindow::saveFile()
 {
+    if (m_session->isBusy())
+        return false;
     if (m_session->document().isUntitled())
         return saveFileAs();
     m_form->commitFields();
@@ -286,6 +291,8 @@ bool DataEditorWindow::saveFile()
 
 bool DataEditorWindow::saveFileAs()
 {
+    if (m_session->isBusy())
+        return false;
     m_form->commitFields();
     const DataDocument &document = m_session->document();
     const std::optional<DataFileFormat> current =
@@ -351,8 +358,11 @@ bool DataEditorWindow::openAnother()
     const std::optional<QString> path = m_context.files->chooseOpen(this, folder);
     if (!path)
         return false;
+    // The file is read while the event loop turns, in which this window
+    // may be closed.
+    const QPointer<DataEditorWindow> self(this);
     DataEditorWindow *opened = m_openFile(*path);
-    if (!opened)
+    if (!self || !opened)
         return false;
     if (opened != this) {
         m_closeWithoutAsking = true;
@@ -379,6 +389,12 @@ void DataEditorWindow::selectDuplicates()
 
 void DataEditorWindow::closeEvent(QCloseEvent *event)
 {
+    // A save under way is finished first; the window then closes as asked.
+    if (m_session->isBusy()) {
+        m_closeWhenIdle = true;
+        event->ignore();
+        return;
+    }
     if (m_closeWithoutAsking || maybeSave())
         event->accept();
     else
@@ -440,6 +456,21 @@ void DataEditorWindow::Session_ContentChanged(const EditFocus &focus)
     m_items->refresh();
     updateStatus();
     m_check->refreshSoon();
+}
+
+void DataEditorWindow::Session_BusyChanged(const QString &doing)
+{
+    // The window repaints and can be moved while the file is written or
+    // read, but takes no edit and no command.
+    const bool busy = !doing.isEmpty();
+    setEnabled(!busy);
+    if (busy) {
+        statusBar()->showMessage(doing);
+        return;
+    }
+    statusBar()->clearMessage();
+    if (std::exchange(m_closeWhenIdle, false))
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void DataEditorWindow::Session_PathChanged()

@@ -100,6 +100,7 @@ private:
     void SectionList_ItemsDropped(int from, const QList<int> &ks, int to);
     void Session_ContentChanged(const EditFocus &focus);
     void Session_PathChanged();
+    void Session_BusyChanged(const QString &doing);
     void FindPanel_HitChosen(const FindHit &hit);
     void CheckPanel_ItemWanted(int section, int item);
     void CheckPanel_DuplicatesWanted();
@@ -123,6 +124,7 @@ private:
     // unsaved changes were asked about already.
     bool m_closeWithoutAsking = false;
     FileOpener m_openFile;
+    bool m_closeWhenIdle = false;
 };
 
 } // namespace porukano

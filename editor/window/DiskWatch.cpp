@@ -20,6 +20,7 @@ DiskWatch::DiskWatch(DataEditorSession &session, MessagePresenter *messages, QWi
 {
     connect(m_watch, &FileWatch::changed, this, &DiskWatch::FileWatch_Changed);
     connect(&m_session, &DataEditorSession::pathChanged, this, &DiskWatch::Session_PathChanged);
+    connect(&m_session, &DataEditorSession::busyChanged, this, &DiskWatch::Session_BusyChanged);
     m_watch->setPath(m_session.document().path());
 }
 
@@ -28,6 +29,12 @@ void DiskWatch::checkNow()
     // A question already open answers for this change too.
     if (m_asking)
         return;
+    // While the file is being saved or read, the stamp to compare with is
+    // not yet known: the file is looked at once that is done.
+    if (m_session.isBusy()) {
+        m_missed = true;
+        return;
+    }
     switch (m_session.document().diskChange()) {
     case DiskChange::None:
         return;
@@ -99,6 +106,12 @@ bool DiskWatch::askOverwrite()
 void DiskWatch::FileWatch_Changed()
 {
     checkNow();
+}
+
+void DiskWatch::Session_BusyChanged(const QString &doing)
+{
+    if (doing.isEmpty() && std::exchange(m_missed, false))
+        checkNow();
 }
 
 void DiskWatch::Session_PathChanged(const QString &path)

@@ -39,6 +39,7 @@ public:
 private:
     void FileWatch_Changed();
     void Session_PathChanged(const QString &path);
+    void Session_BusyChanged(const QString &doing);
     void askAboutEdits();
 
     DataEditorSession &m_session;
@@ -47,6 +48,7 @@ private:
     Hooks m_hooks;
     FileWatch *m_watch = nullptr;
     bool m_asking = false;
+    bool m_missed = false; // a change was told while the session was busy
 };
 
 } // namespace porukano

@@ -30,6 +30,9 @@ std::optional<TextEncoding> EditGate::encoding() const
 
 bool EditGate::apply(const DocumentEdit &edit, const std::function<void(const QString &)> &retry) const
 {
+    // Nothing is edited while the file is being saved or read.
+    if (m_session.isBusy())
+        return false;
     if (edit.ok) {
         m_notice.dismiss();
         m_session.apply(edit);

@@ -1,0 +1,118 @@
+// The editor while its file is being written on a thread of its own: the
+// window takes no edit and no command, a close waits for the save, and the
+// file watch does not take the editor's own save for another program's.
+
+#include "DataEditorWindow.h"
+#include "EditorFileChooser.h"
+#include "ItemsPanel.h"
+#include "RecordingPresenter.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace porukano::test {
+
+namespace {
+
+class NoFiles final : public EditorFileChooser
+{
+public:
+    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
+};
+
+const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n"_ba;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+class TestBusySave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whileSaving_data();
+    void whileSaving();
+};
+
+void TestBusySave::whileSaving_data()
+{
+    QTest::addColumn<bool>("closeMeanwhile");
+    QTest::newRow("the window stays") << false;
+    QTest::newRow("closed while saving") << true;
+}
+
+void TestBusySave::whileSaving()
+{
+    QFETCH(bool, closeMeanwhile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.DAT"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kFile), kFile.size());
+    }
+    RecordingPresenter messages;
+    NoFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    QPointer<DataEditorWindow> window = new DataEditorWindow(std::move(document), {&messages, &files, nullptr, {}});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    window->selectSection(0);
+    QVERIFY(window->items().addItems({u"夜"_s}));
+    const int undoSteps = window->session().undoStack()->index();
+
+    // What the window does while the session is busy, seen from inside the
+    // save: it is disabled and says what it does, Ctrl+Z and edits are not
+    // taken, and a close is put off.
+    QStringList seen;
+    connect(&window->session(), &DataEditorSession::busyChanged, this, [&](const QString &doing) {
+        if (doing.isEmpty())
+            return;
+        seen << doing << window->statusBar()->currentMessage();
+        seen << (window->isEnabled() ? u"enabled"_s : u"disabled"_s);
+        QTest::keyClick(window.data(), Qt::Key_Z, Qt::ControlModifier);
+        seen << QString::number(window->session().undoStack()->index() - undoSteps);
+        seen << (window->items().addItems({u"昼"_s}) ? u"edited"_s : u"no edit"_s);
+        if (closeMeanwhile)
+            seen << (window->close() ? u"closed"_s : u"close put off"_s);
+    });
+    QVERIFY(window->saveFile());
+    QStringList expected = {u"保存しています…"_s, u"保存しています…"_s, u"disabled"_s, u"0"_s, u"no edit"_s};
+    if (closeMeanwhile)
+        expected << u"close put off"_s;
+    QCOMPARE(seen, expected);
+    QCOMPARE(readFile(path), "=いつ\n朝\n夜\n*****\n=どこで\n駅\n*****\n"_ba);
+    QCOMPARE(messages.shown.size(), 0); // nor was the own save taken for a change elsewhere
+
+    if (closeMeanwhile) {
+        // Closed once the save is done; the editor closes itself for good.
+        QTRY_VERIFY(window.isNull());
+        return;
+    }
+    QVERIFY(window->isEnabled());
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    QVERIFY(window->items().addItems({u"昼"_s}));
+    delete window.data();
+}
+
+} // namespace porukano::test
+
+QTEST_MAIN(porukano::test::TestBusySave)
+#include "tst_busysave.moc"
