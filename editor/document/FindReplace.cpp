@@ -1,8 +1,10 @@
 #include "FindReplace.h"
 
 #include "ItemRules.h"
+#include "ParallelWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -143,20 +145,86 @@ bool originalSpan(const FoldedText &folded, qsizetype from, qsizetype to, qsizet
     return true;
 }
 
+// A text this long is searched in stretches on several threads.
+constexpr qsizetype kParallelUnits = qsizetype(1) << 20;
+
+// Whether every letter of text is stableAlone: then the text is its own
+// compatibility form, letter for letter. Looked at on several threads.
+bool isItsOwnFold(QStringView text)
+{
+    const qsizetype stretches = std::max<qsizetype>(1, text.size() / (kParallelUnits / 2));
+    const qsizetype stretchUnits = text.size() / stretches + 1;
+    std::atomic<bool> stable{true};
+    runInParallel(stretches, [&](qsizetype k) {
+        const QStringView part =
+            text.sliced(k * stretchUnits).first(std::min(stretchUnits, text.size() - k * stretchUnits));
+        for (const QChar c : part) {
+            if (!stableAlone(c.unicode())) {
+                stable = false;
+                return;
+            }
+        }
+    });
+    return stable;
+}
+
+// The places needle stands in text, each searched for behind the last one,
+// up to limit of them. A long text is searched in stretches at once, each
+// for the hits that begin in it; where the last hit of a stretch reaches
+// into the next one, the next is searched again behind it, so that the
+// hits are those one search from the start would find.
+void findExact(QStringView text, QStringView needle, qsizetype limit, QList<std::pair<qsizetype, qsizetype>> &out)
+{
+    const qsizetype length = needle.size();
+    if (length == 0)
+        return;
+    // The hits that begin in [from, to).
+    const auto search = [&](qsizetype from, qsizetype to, QList<qsizetype> &starts) {
+        const QStringView window = text.first(std::min(text.size(), to + length - 1));
+        for (qsizetype at = window.indexOf(needle, from); at >= 0 && at < to && starts.size() < limit;
+             at = window.indexOf(needle, at + length))
+            starts.append(at);
+    };
+    const qsizetype stretches = text.size() < kParallelUnits ? 1 : text.size() / (kParallelUnits / 2);
+    const qsizetype stretchUnits = text.size() / stretches + 1;
+    QList<QList<qsizetype>> found(stretches);
+    QList<qsizetype> *const foundData = found.data();
+    runInParallel(stretches, [&](qsizetype k) {
+        search(k * stretchUnits, std::min(text.size(), (k + 1) * stretchUnits), foundData[k]);
+    });
+    qsizetype next = 0;
+    for (qsizetype k = 0; k < stretches && out.size() < limit; ++k) {
+        QList<qsizetype> &starts = found[k];
+        if (!starts.isEmpty() && starts.first() < next) {
+            starts.clear();
+            search(next, std::min(text.size(), (k + 1) * stretchUnits), starts);
+        }
+        for (const qsizetype at : std::as_const(starts)) {
+            if (out.size() >= limit)
+                return;
+            out.append({at, length});
+            next = at + length;
+        }
+    }
+}
+
 // The spans of one text that hold the query, never overlapping.
 void findInText(const QString &text, const FindQuery &query, qsizetype limit,
                 QList<std::pair<qsizetype, qsizetype>> &out)
 {
     if (!query.widthInsensitive) {
-        const qsizetype length = query.text.size();
-        for (qsizetype at = text.indexOf(query.text); at >= 0 && out.size() < limit;
-             at = text.indexOf(query.text, at + length))
-            out.append({at, length});
+        findExact(text, query.text, limit, out);
         return;
     }
     const QString needle = query.text.normalized(QString::NormalizationForm_KC);
     if (needle.isEmpty() || text.isEmpty())
         return;
+    // A long text of letters that fold to themselves (a huge item of kanji
+    // and kana) is searched as it is, without a folded copy.
+    if (text.size() >= kParallelUnits && isItsOwnFold(text)) {
+        findExact(text, needle, limit, out);
+        return;
+    }
     const FoldedText folded = fold(text);
     qsizetype at = folded.text.indexOf(needle);
     while (at >= 0 && out.size() < limit) {

@@ -5,6 +5,7 @@
 
 #include "DataDocument.h"
 #include "DocumentEdits.h"
+#include "FindReplace.h"
 #include "SectionReader.h"
 #include "SectionTables.h"
 
@@ -71,6 +72,8 @@ private slots:
     void readAsTheLoaderReads();
     void editedFileSavesOnlyTheChange();
     void saveRefusesTextTheGameReadsOtherwise();
+    void findInAHugeItem_data();
+    void findInAHugeItem();
 };
 
 void TestHugeLines::readAsTheLoaderReads_data()
@@ -169,6 +172,55 @@ void TestHugeLines::saveRefusesTextTheGameReadsOtherwise()
         QVERIFY(fileBytes(path) == before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"huge.DAT"_s});
     }
+}
+
+void TestHugeLines::findInAHugeItem_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("widthInsensitive");
+
+    const qsizetype units = qsizetype(3) * 1024 * 1024;
+    QString sparse = QString(units, u'長');
+    for (qsizetype at = 7; at < units; at += 99'991)
+        sparse.replace(at, 2, u"項目"_s);
+    QTest::newRow("sparse hits") << sparse << u"項目"_s << false;
+    // Hits that overlap: each is looked for behind the last, wherever the
+    // stretches searched at once begin.
+    QTest::newRow("overlapping hits") << QString(units + 1, u'a') << u"aaa"_s << false;
+    QTest::newRow("overlapping hits, width-insensitive") << QString(units + 2, u'a') << u"ａａ"_s << true;
+    QTest::newRow("kanji, width-insensitive") << sparse << u"項目"_s << true;
+    // One letter that folds to another: the item is folded as a whole.
+    QString wide = sparse;
+    wide[units / 2] = u'ｶ';
+    wide[units / 2 + 1] = u'長';
+    QTest::newRow("a half-width letter in a huge item") << wide << u"カ長"_s << true;
+}
+
+void TestHugeLines::findInAHugeItem()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, needle);
+    QFETCH(bool, widthInsensitive);
+
+    DataDocument document = DataDocument::fromBytes("=いつ\n朝\n*****\n"_ba);
+    document.setContent(DocumentEdits::setItem(document.content(), 0, 0, item).after);
+    // What one search from the start finds, in the item's folded form.
+    const QString folded = widthInsensitive ? item.normalized(QString::NormalizationForm_KC) : item;
+    const QString sought = widthInsensitive ? needle.normalized(QString::NormalizationForm_KC) : needle;
+    QCOMPARE(folded.size(), item.size()); // every case folds letter for letter
+    QList<FindHit> expected;
+    for (qsizetype at = folded.indexOf(sought); at >= 0 && expected.size() < 2'000'000;
+         at = folded.indexOf(sought, at + sought.size()))
+        expected.append({0, FindField::Item, 0, at, sought.size()});
+    QVERIFY(!expected.isEmpty());
+
+    FindQuery query;
+    query.text = needle;
+    query.widthInsensitive = widthInsensitive;
+    const FindResult found = findAll(document.content(), query, 2'000'000);
+    QCOMPARE(found.hits.size(), expected.size());
+    QVERIFY(found.hits == expected);
 }
 
 } // namespace porukano
