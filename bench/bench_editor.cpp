@@ -176,9 +176,10 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
 
     std::printf("%-22s %9.1f MB | read %7.1f ms, write %7.1f ms | open %8.1f ms, select %7.1f ms, edit %7.1f ms,"
                 " check %8.1f ms, find %7.1f ms, try %7.1f ms, save %8.1f ms | longest stall %lld ms"
-                " (%lld ms while opening)\n",
+                " (%lld ms while opening) | open %.2f x the read, save %.2f x the write\n",
                 qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, checkDone, find, tryIt,
-                save, static_cast<long long>(stall), static_cast<long long>(stallOpen));
+                save, static_cast<long long>(stall), static_cast<long long>(stallOpen), open / readBytes,
+                save / writeBytes);
     std::fflush(stdout);
 }
 
