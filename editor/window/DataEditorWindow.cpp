@@ -2,6 +2,7 @@
 
 #include "ApplicationIcon.h"
 #include "CheckPanel.h"
+#include "CheckWording.h"
 #include "DiskWatch.h"
 #include "EditGate.h"
 #include "EditNotice.h"
@@ -286,7 +287,7 @@ bool DataEditorWindow::saveFile()
     if (m_session->document().isUntitled())
         return saveFileAs();
     m_form->commitFields();
-    return finishSave(m_session->save());
+    return finishSave(m_session->save(), m_session->document().format().encoding);
 }
 
 bool DataEditorWindow::saveFileAs()
@@ -300,14 +301,14 @@ bool DataEditorWindow::saveFileAs()
     const auto choice = m_context.files->chooseSave(this, suggestedPath(), current);
     if (!choice)
         return false;
-    return finishSave(m_session->saveAs(choice->path, choice->format));
+    return finishSave(m_session->saveAs(choice->path, choice->format), choice->format.encoding);
 }
 
-bool DataEditorWindow::finishSave(const DataDocument::SaveResult &result)
+bool DataEditorWindow::finishSave(const DataDocument::SaveResult &result, TextEncoding encoding)
 {
     // Another program's change is never overwritten without asking.
     if (result.changedElsewhere)
-        return m_disk->askOverwrite() && finishSave(m_session->save(DataDocument::SaveMode::Overwrite));
+        return m_disk->askOverwrite() && finishSave(m_session->save(DataDocument::SaveMode::Overwrite), encoding);
     if (!result.ok) {
         showFocus(result.where);
         Message message;
@@ -316,12 +317,27 @@ bool DataEditorWindow::finishSave(const DataDocument::SaveResult &result)
         message.detail = result.message;
         message.icon = QMessageBox::Warning;
         m_context.messages->present(this, message);
+        offerEncodableItem(result.where, encoding);
         return false;
     }
     updateTitle();
     if (m_context.makeCurrent)
         m_context.makeCurrent(m_session->document().path());
     return true;
+}
+
+void DataEditorWindow::offerEncodableItem(const EditFocus &where, TextEncoding encoding)
+{
+    const int s = m_edits->existing(where.section);
+    if (s < 0 || where.item < 0 || where.item >= m_session->content().sections[s].itemCount())
+        return;
+    const int k = where.item;
+    const TextCheck check = checkEncodable(m_session->content().sections[s].item(k), encoding);
+    if (check.ok || check.safeForm.isEmpty())
+        return;
+    const QString safe = check.safeForm;
+    m_notice->offer(check.problem, u"「%1」にする"_s.arg(quotedText(safe)),
+                    [this, s, k, safe] { m_edits->apply(DocumentEdits::setItem(m_session->content(), s, k, safe)); });
 }
 
 bool DataEditorWindow::maybeSave()

@@ -88,7 +88,10 @@ private:
     void showFocus(const EditFocus &focus);
     void updateTitle();
     void updateStatus();
-    bool finishSave(const DataDocument::SaveResult &result);
+    bool finishSave(const DataDocument::SaveResult &result, TextEncoding encoding);
+    // Offers on the notice the look-alike of an item the encoding cannot
+    // hold, which a failed save stopped at.
+    void offerEncodableItem(const EditFocus &where, TextEncoding encoding);
     QString suggestedPath() const;
 
     void OpenAction_Triggered();

@@ -4,9 +4,11 @@
 #include "ItemsPanel.h"
 #include "RecordingPresenter.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -55,6 +57,7 @@ private slots:
     void linesPastedIntoTheBox();
     void unencodableIsToldWhileTyping_data();
     void unencodableIsToldWhileTyping();
+    void failedSaveOffersTheLookAlike();
     void deleteOnTheSectionListAsks_data();
     void deleteOnTheSectionListAsks();
     void openAsksAboutChangesFirst_data();
@@ -266,6 +269,33 @@ void TestEditorKeys::unencodableIsToldWhileTyping()
     QCOMPARE(entry->text(), QString());
     // The file saves as it is.
     QVERIFY(m_window->session().document().encode().ok);
+}
+
+void TestEditorKeys::failedSaveOffersTheLookAlike()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"sjis.DAT"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("=a\r\n\x82\xa0\r\n*****\r\n=b\r\ny\r\n*****\r\n=c\r\nz\r\n*****\r\n=d\r\nw\r\n*****\r\n");
+    file.close();
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    m_window =
+        std::make_unique<DataEditorWindow>(std::move(document), DataEditorContext{&m_messages, &m_files, nullptr, {}});
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Text that came in past the boxes (the boxes refuse it).
+    QVERIFY(
+        m_window->session().apply(DocumentEdits::insertItems(m_window->session().content(), 2, 1, {u"波\u301C"_s})));
+    m_messages.shown.clear();
+    QVERIFY(!m_window->saveFile());
+    QCOMPARE(m_messages.shown.size(), 1);
+    // Once the box is dismissed, the look-alike is one click away.
+    QVERIFY(!m_window->notice().isHidden());
+    QVERIFY2(m_window->notice().text().contains(u"Shift_JIS"_s), qPrintable(m_window->notice().text()));
+    QVERIFY(m_window->notice().accept());
+    QCOMPARE(m_window->session().content().sections[2].items(), (QStringList{u"z"_s, u"波\uFF5E"_s}));
+    QVERIFY(m_window->saveFile());
 }
 
 void TestEditorKeys::deleteOnTheSectionListAsks_data()
