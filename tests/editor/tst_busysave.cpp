@@ -5,6 +5,7 @@
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
+#include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
 
 #include <QFile>
@@ -19,16 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano::test {
 
 namespace {
-
-class NoFiles final : public EditorFileChooser
-{
-public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
-};
 
 const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n"_ba;
 
@@ -67,7 +58,7 @@ void TestBusySave::whileSaving()
         QCOMPARE(file.write(kFile), kFile.size());
     }
     RecordingPresenter messages;
-    NoFiles files;
+    NoEditorFiles files;
     DataDocument document;
     QVERIFY(document.open(path).ok);
     QPointer<DataEditorWindow> window = new DataEditorWindow(std::move(document), {&messages, &files, nullptr, {}});

@@ -2,6 +2,7 @@
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
+#include "NoEditorFiles.h"
 #include "PhraseLabel.h"
 #include "PhraseWrap.h"
 #include "RandomSource.h"
@@ -19,16 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano::test {
 
 namespace {
-
-class NoFiles final : public EditorFileChooser
-{
-public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
-};
 
 const QByteArray kDealt = "*****\n=どこで\n駅\n*****\n=だれが\n先生\n*****\n=何をした\n寝た\n*****\n"_ba;
 
@@ -62,7 +53,7 @@ private slots:
 private:
     std::unique_ptr<DataEditorWindow> open(const QByteArray &bytes, RandomSource *random = nullptr);
     RecordingPresenter m_messages;
-    NoFiles m_files;
+    NoEditorFiles m_files;
 };
 
 std::unique_ptr<DataEditorWindow> TestCheckPanel::open(const QByteArray &bytes, RandomSource *random)

@@ -2,6 +2,7 @@
 #include "EditNotice.h"
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
+#include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
 
 #include <QFile>
@@ -17,23 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano::test {
 
 namespace {
-
-class NoFiles final : public EditorFileChooser
-{
-public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
-    std::optional<QString> chooseOpen(QWidget *, const QString &folder) override
-    {
-        folders << folder;
-        return toOpen;
-    }
-    std::optional<QString> toOpen;
-    QStringList folders;
-};
 
 const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n=だれが\n先生\n*****\n=何をした\n寝た\n*****\n"_ba;
 
@@ -65,7 +49,7 @@ private slots:
 
 private:
     RecordingPresenter m_messages;
-    NoFiles m_files;
+    NoEditorFiles m_files;
     std::unique_ptr<DataEditorWindow> m_window;
 };
 

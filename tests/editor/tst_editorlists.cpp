@@ -7,6 +7,7 @@
 #include "FindPanel.h"
 #include "ItemSelection.h"
 #include "ItemsPanel.h"
+#include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
 
 #include <QAction>
@@ -29,18 +30,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano::test {
 
 namespace {
-
-class NoFiles final : public EditorFileChooser
-{
-public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
-    {
-        ++saveAsked;
-        return std::nullopt;
-    }
-    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
-    int saveAsked = 0;
-};
 
 const QByteArray kFile =
     "=いつ\n朝\n昼\n夜\nｱｻ\n*****\n=どこで\n@で\n駅\n学校\n*****\n=だれが\n朝\n*****\n=何をした\n寝た\n*****\n"_ba;
@@ -87,7 +76,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     RecordingPresenter m_messages;
-    NoFiles m_files;
+    NoEditorFiles m_files;
 };
 
 void TestEditorLists::init()

@@ -3,6 +3,7 @@
 #include "EditorFileChooser.h"
 #include "ItemDrag.h"
 #include "ItemsPanel.h"
+#include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
 
 #include <QDropEvent>
@@ -16,16 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano::test {
 
 namespace {
-
-class NoFiles final : public EditorFileChooser
-{
-public:
-    std::optional<SaveChoice> chooseSave(QWidget *, const QString &, const std::optional<DataFileFormat> &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> chooseStart(QWidget *, const QList<StarterFile> &) override { return std::nullopt; }
-};
 
 const QByteArray kFile =
     "=いつ\n朝\n昼\n夜\nｱｻ\n*****\n=どこで\n@で\n駅\n学校\n*****\n=だれが\n先生\n*****\n=何をした\n寝た\n*****\n"_ba;
@@ -85,7 +76,7 @@ private:
     QMimeData *dragOf(DataEditorWindow &window, const QList<int> &ks);
 
     RecordingPresenter m_messages;
-    NoFiles m_files;
+    NoEditorFiles m_files;
 };
 
 void TestItemDrag::init()
