@@ -39,8 +39,6 @@ void GuestsFeature::placeInTools(QMenu &tools)
     tools.insertAction(m_inviteItem, separator);
 }
 
-#ifdef PORUKANO_HAS_GUESTS
-
 GuestsFeature::GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGame &game, const ShownGame &shown,
                              std::function<QStringList()> addresses, PartyDialogs *dialogs, MessagePresenter &messages,
                              std::function<QString()> currentFile)
@@ -57,6 +55,8 @@ GuestsFeature::GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGa
 
 // The server, a child, stops listening as it goes.
 GuestsFeature::~GuestsFeature() = default;
+
+#ifdef PORUKANO_HAS_GUESTS
 
 guests::GuestServer *GuestsFeature::server() const
 {
@@ -260,22 +260,6 @@ void GuestsFeature::saveWords()
 }
 
 #else // without Qt HttpServer and Qt WebSockets
-
-GuestsFeature::GuestsFeature(QMainWindow &window, const RowWidgets &rows, ReelGame &game, const ShownGame &shown,
-                             std::function<QStringList()> addresses, PartyDialogs *dialogs, MessagePresenter &messages,
-                             std::function<QString()> currentFile)
-    : m_window(window)
-    , m_rows(rows)
-    , m_game(game)
-    , m_shown(shown)
-    , m_addresses(std::move(addresses))
-    , m_dialogs(dialogs)
-    , m_messages(messages)
-    , m_currentFile(std::move(currentFile))
-{
-}
-
-GuestsFeature::~GuestsFeature() = default;
 
 bool GuestsFeature::isAvailable()
 {
