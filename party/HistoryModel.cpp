@@ -1,6 +1,7 @@
 #include "HistoryModel.h"
 
 #include "HistoryStore.h"
+#include "HistoryTable.h"
 #include "SentenceText.h"
 
 #include <QFileInfo>

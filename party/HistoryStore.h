@@ -1,61 +1,19 @@
 #pragma once
 
-#include <QDateTime>
+#include "HistoryFile.h"
+#include "HistoryLine.h"
+
 #include <QList>
 #include <QSemaphore>
 #include <QSet>
 #include <QString>
-#include <QStringList>
-
-class QFile;
-class QLockFile;
-class QThread;
 
 #include <memory>
 #include <optional>
 
+class QThread;
+
 namespace porukano {
-
-// One finished game: when, from which data file, and the four items as the
-// rows showed them.
-struct HistoryEntry
-{
-    QDateTime time;
-    QString dataFile;
-    QStringList items;
-    bool favourite = false;
-    // Stars the guests gave the sentence from their phones.
-    int stars = 0;
-
-    friend bool operator==(const HistoryEntry &, const HistoryEntry &) = default;
-};
-
-// The line format of the history file, one entry a line. A line is UTF-8 text
-// ended by LF, with eight or nine fields separated by TAB:
-//
-//   1  date and time, ISO 8601 with the offset from UTC
-//   2  "*" for a favourite, "-" otherwise
-//   3  the data file's path
-//   4-7  the four items, top row first
-//   8  only for a game the guests starred: their stars, a decimal count
-//      from 1 to MaxStars, so that every other line stays as older
-//      versions wrote it. A count that does not read (a sign, a letter,
-//      too many digits) is taken as no stars and the entry is kept.
-//   last  a check: CRC-16 (ISO 3309) of the line's UTF-8 bytes before the
-//      last TAB, four upper-case hexadecimal digits
-//
-// Inside a field, backslash, TAB, LF and CR are written as \\, \t, \n and \r.
-// Lines starting with "#" are comments. A line that does not read back whole
-// (a torn write, a bad check, an edit by hand) is passed over.
-namespace HistoryLine {
-// More than every guest of many parties could give one sentence.
-constexpr int MaxStars = 999999;
-QString header();
-QByteArray encode(const HistoryEntry &entry);
-// The entry a line holds (without its LF), or nothing for a comment or a
-// damaged line.
-std::optional<HistoryEntry> decode(QByteArrayView line);
-} // namespace HistoryLine
 
 // The player's history of finished games, oldest first, kept in one file of
 // HistoryLine lines. A new game is appended as one line and flushed at once,
@@ -69,9 +27,8 @@ class HistoryStore
 {
 public:
     static constexpr int Capacity = 10000;
-    // The most of the file that is read, its newest part: at the capacity
-    // and the longest items a history takes a fraction of it.
-    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
+    // The most of the file that is read, its newest part.
+    static constexpr qint64 MaxFileBytes = HistoryFile::MaxBytes;
 
     explicit HistoryStore(QString path);
     ~HistoryStore();
@@ -121,43 +78,10 @@ public:
     QString refusal() const { return m_unusable; }
 
 private:
-    // What the file looked like when this copy last read or wrote it.
-    struct FileStamp
-    {
-        qint64 size = -1; // -1: no file; -2: changed by someone else
-        QDateTime modified;
-        friend bool operator==(const FileStamp &, const FileStamp &) = default;
-    };
-    static FileStamp stampOf(const QString &path);
-
-    struct Loaded
-    {
-        QList<HistoryEntry> entries;
-        // Each entry's line as in the file.
-        QList<QByteArray> lines;
-        int skipped = 0;
-        // The identities of every line seen, those left out unread (as the
-        // capacity would drop them) too.
-        QSet<size_t> identities;
-        FileStamp seen;
-        // Why there is no history to keep: the path is not an ordinary file,
-        // or cannot be opened.
-        QString refusal;
-        // The file holds more than is kept: rewrite it.
-        bool cut = false;
-    };
-    // Reads the newest MaxFileBytes of the file; lines whose identity is in
-    // known are left out.
-    static Loaded readFile(const QString &path, const QSet<size_t> *known = nullptr);
     static void giveBackMemory();
-    // On the reading thread: a file holding more than is kept (past the
-    // capacity or MaxFileBytes) is cut to the lines kept, under its lock,
-    // unless it changed meanwhile.
-    // The old file, still open, which the caller closes once it may wait.
-    static std::unique_ptr<QFile> cutInBackground(const QString &path, const QString &lockPath, Loaded &loaded);
     struct Preloaded
     {
-        Loaded loaded;
+        HistoryFile::Content loaded;
         QSemaphore ready;
     };
 
@@ -167,11 +91,8 @@ private:
     bool rewrite();
     bool mergeFromFile();
     bool failed(const QString &reason);
-    // Beside the file: every copy of the game that writes it takes the lock,
-    // whatever session or shell it runs in.
-    QString lockPath() const;
-    void removeStaleStagingFiles();
-    static QString lockFailure(const QLockFile &lock);
+    // False, with the reason kept, where no write can be made.
+    bool readyToWrite();
     // Drops the oldest non-favourites beyond the capacity, never the newest
     // entry. True when anything was dropped.
     bool enforceCapacity();
@@ -186,16 +107,10 @@ private:
     // The games this copy has read, written or taken in, by identity; one
     // missing from the list was removed here.
     QSet<size_t> m_known;
-    FileStamp m_seen;
+    HistoryFile::Stamp m_seen;
     QString m_unusable;
     // The file holds more than the list: the next write rewrites it.
     bool m_rewriteDue = false;
 };
-
-// The history as a table for other programs: UTF-8, one header line, then
-// one row an entry, TAB between the columns, the guests' stars last. Tabs
-// and line breaks inside a value become spaces, as the format has no
-// quoting.
-QString historyTableText(const QList<HistoryEntry> &entries);
 
 } // namespace porukano

@@ -1,4 +1,5 @@
 #include "HistoryStore.h"
+#include "HistoryTable.h"
 #include "TextBounds.h"
 
 #include <QDir>
@@ -138,6 +139,42 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QVERIFY(!HistoryLine::decode(line).has_value());
+    }
+
+    // Two copies of the game tell their games apart by the line's identity,
+    // which a mark or stars given later must not change.
+    void lineIdentityIsTheGameWhateverItsMarks_data()
+    {
+        QTest::addColumn<HistoryEntry>("other");
+        QTest::addColumn<bool>("sameGame");
+        const HistoryEntry base = game(1);
+        QTest::newRow("the same") << base << true;
+        HistoryEntry changed = base;
+        changed.favourite = true;
+        QTest::newRow("made a favourite") << changed << true;
+        changed = base;
+        changed.stars = 12;
+        QTest::newRow("starred") << changed << true;
+        changed = base;
+        changed.time = base.time.addSecs(1);
+        QTest::newRow("a second later") << changed << false;
+        changed = base;
+        changed.dataFile = u"*"_s;
+        QTest::newRow("a data file named like a mark") << changed << false;
+        changed = base;
+        changed.items[0] = u"夜に"_s;
+        QTest::newRow("another first item") << changed << false;
+        changed = base;
+        changed.items[3] = u"起きた"_s;
+        QTest::newRow("another last item") << changed << false;
+    }
+    void lineIdentityIsTheGameWhateverItsMarks()
+    {
+        QFETCH(HistoryEntry, other);
+        QFETCH(bool, sameGame);
+        const QByteArray line = HistoryLine::encode(other);
+        QCOMPARE(HistoryLine::identity(line) == HistoryLine::identity(HistoryLine::encode(game(1))), sameGame);
+        QCOMPARE(HistoryLine::isFavourite(line), other.favourite);
     }
 
     void appendsAndReadsBack()
