@@ -1,44 +1,12 @@
 #include "GuestRoom.h"
 
-#include "PlainText.h"
 #include "RoomSecret.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano::guests {
-
-namespace {
-
-// Names and words go to the phones as the game's cells show them: control
-// and direction characters as visible symbols, so that no text can turn
-// the page's lines around.
-QString shown(const QString &text)
-{
-    return visibleText(text);
-}
-
-QJsonArray wordArray(const QList<GuestWord> &words)
-{
-    QJsonArray array;
-    for (const GuestWord &word : words)
-        array.append(QJsonObject{{"id"_L1, word.id}, {"row"_L1, word.row}, {"text"_L1, shown(word.text)}});
-    return array;
-}
-
-QJsonArray intArray(const QList<int> &values)
-{
-    QJsonArray array;
-    for (int value : values)
-        array.append(value);
-    return array;
-}
-
-} // namespace
 
 GuestRoom::GuestRoom(RoomSink &sink) : GuestRoom(sink, newSecret)
 {
@@ -226,7 +194,7 @@ void GuestRoom::handle(Guest &guest, const StarMessage &star)
         return;
     }
     guest.starredGame = star.game;
-    m_sink.send(guest.connection, encodeMessage(u"starred"_s, {{"game"_L1, star.game}}));
+    m_sink.send(guest.connection, RoomMessages::starred(star.game));
     m_sink.guestStarred(star.game);
 }
 
@@ -275,10 +243,7 @@ void GuestRoom::setRowTitles(const std::array<QString, 4> &titles)
     if (titles == m_titles)
         return;
     m_titles = titles;
-    QJsonArray array;
-    for (const QString &title : titles)
-        array.append(shown(title));
-    broadcast(encodeMessage(u"rows"_s, {{"titles"_L1, array}}));
+    broadcast(RoomMessages::rowTitles(titles));
 }
 
 void GuestRoom::setStopHolder(int row, const StopHolder &holder)
@@ -295,7 +260,7 @@ void GuestRoom::gameStarted(bool stopMode)
     m_stopsOpen.fill(stopMode);
     m_lastSpin.clear();
     if (stopMode)
-        broadcast(encodeMessage(u"spinning"_s));
+        broadcast(RoomMessages::spinning());
     updateStops();
 }
 
@@ -303,14 +268,8 @@ void GuestRoom::rowsShown(const std::array<QString, 4> &items, const std::array<
 {
     if (m_phase != Phase::Spinning)
         return;
-    QJsonArray itemArray;
-    QJsonArray frozenArray;
-    for (int row = 0; row < RowCount; ++row) {
-        itemArray.append(shown(items[row]));
-        frozenArray.append(frozen[row]);
-    }
     // Encoded once for every phone.
-    m_lastSpin = encodeMessage(u"spin"_s, {{"items"_L1, itemArray}, {"frozen"_L1, frozenArray}});
+    m_lastSpin = RoomMessages::spin(items, frozen);
     broadcast(m_lastSpin);
 }
 
@@ -327,12 +286,7 @@ void GuestRoom::gameFinished(qint64 game, const std::array<SentencePart, 4> &par
     m_phase = Phase::Finished;
     m_stopsOpen.fill(false);
     m_lastGame = game;
-    QJsonArray array;
-    for (int row = 0; row < RowCount; ++row)
-        array.append(QJsonObject{{"title"_L1, shown(m_titles[row])},
-                                 {"text"_L1, shown(parts[row].text)},
-                                 {"writer"_L1, shown(parts[row].writer)}});
-    m_lastFinished = encodeMessage(u"finished"_s, {{"game"_L1, game}, {"parts"_L1, array}});
+    m_lastFinished = RoomMessages::finished(game, m_titles, parts);
     broadcast(m_lastFinished);
     updateStops();
 }
@@ -351,26 +305,20 @@ QList<RowWord> GuestRoom::wordsOfRow(int row) const
 
 void GuestRoom::refuse(int connection, const QString &reason)
 {
-    m_sink.send(connection, encodeMessage(u"refused"_s, {{"reason"_L1, reason}}));
+    m_sink.send(connection, RoomMessages::refused(reason));
 }
 
 void GuestRoom::sendBye(int connection, const QString &reason)
 {
-    m_sink.send(connection, encodeMessage(u"bye"_s, {{"reason"_L1, reason}}));
+    m_sink.send(connection, RoomMessages::bye(reason));
     m_sink.close(connection);
 }
 
 void GuestRoom::sendWelcome(Guest &guest)
 {
-    QJsonArray titles;
-    for (const QString &title : m_titles)
-        titles.append(shown(title));
     const char *phase = m_phase == Phase::Spinning ? "spinning" : m_phase == Phase::Finished ? "finished" : "lobby";
-    m_sink.send(guest.connection, encodeMessage(u"welcome"_s, {{"token"_L1, guest.token},
-                                                               {"name"_L1, shown(guest.name)},
-                                                               {"titles"_L1, titles},
-                                                               {"words"_L1, wordArray(guest.words)},
-                                                               {"phase"_L1, QLatin1StringView(phase)}}));
+    m_sink.send(guest.connection,
+                RoomMessages::welcome(guest.token, guest.name, m_titles, guest.words, QLatin1StringView(phase)));
     // A phone that comes back mid-game sees the game where it is.
     if (m_phase == Phase::Spinning && !m_lastSpin.isEmpty())
         m_sink.send(guest.connection, m_lastSpin);
@@ -381,7 +329,7 @@ void GuestRoom::sendWelcome(Guest &guest)
 
 void GuestRoom::sendWords(const Guest &guest)
 {
-    m_sink.send(guest.connection, encodeMessage(u"words"_s, {{"words"_L1, wordArray(guest.words)}}));
+    m_sink.send(guest.connection, RoomMessages::words(guest.words));
 }
 
 void GuestRoom::sendStops(Guest &guest, bool evenUnchanged)
@@ -391,7 +339,7 @@ void GuestRoom::sendStops(Guest &guest, bool evenUnchanged)
         return;
     guest.shownStops = stops;
     if (guest.connection != 0)
-        m_sink.send(guest.connection, encodeMessage(u"stops"_s, {{"rows"_L1, intArray(stops)}}));
+        m_sink.send(guest.connection, RoomMessages::stops(stops));
 }
 
 void GuestRoom::updateStops()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuestProtocol.h"
+#include "RoomMessages.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -43,13 +44,6 @@ struct StopHolder
     friend bool operator==(const StopHolder &, const StopHolder &) = default;
 };
 
-struct GuestWord
-{
-    qint64 id = 0;
-    int row = 0;
-    QString text;
-};
-
 // A guest as the host's window lists them.
 struct GuestSummary
 {
@@ -61,14 +55,6 @@ struct GuestSummary
 
 // A word of a guest as a deal takes it.
 struct RowWord
-{
-    QString text;
-    QString writer;
-};
-
-// One part of a finished sentence: what the row showed and who wrote it
-// (empty for a word of the data file).
-struct SentencePart
 {
     QString text;
     QString writer;
