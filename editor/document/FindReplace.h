@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentContent.h"
-#include "DocumentEdits.h"
+#include "DocumentEdit.h"
 
 #include <QList>
 #include <QString>
