@@ -3,35 +3,27 @@
 #include "ApplicationIcon.h"
 #include "CheckPanel.h"
 #include "CheckWording.h"
-#include "DiskWatch.h"
 #include "EditGate.h"
 #include "EditNotice.h"
-#include "EditorFileChooser.h"
+#include "EditorBusyState.h"
+#include "EditorFileCommands.h"
+#include "EditorMenus.h"
 #include "EditorWidgets.h"
 #include "FindPanel.h"
-#include "ItemRules.h"
 #include "ItemSelection.h"
 #include "ItemsPanel.h"
-#include "MessagePresenter.h"
 #include "PlainText.h"
 #include "SectionFormPanel.h"
 #include "SectionListPanel.h"
 #include "SectionTables.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QTimer>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,8 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace porukano {
 
 namespace {
-
-const QString kWindowName = u"データファイルの編集"_s;
 
 // Said before a limit bites: within margin of it, and past it (a file read
 // as it was may already be over).
@@ -65,12 +55,19 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     setWindowIcon(applicationIcon());
 
     buildWidgets();
-    buildMenus();
+    // The busy state listens to the session before the file's watch does:
+    // the window is disabled before anything else hears of a save.
+    m_busy = new EditorBusyState(*this, *m_session);
+    m_file = new EditorFileCommands(
+        *this, {*m_session, *m_edits, *m_notice, *m_form, m_context.messages, m_context.files, m_context.makeCurrent});
+    m_menus = new EditorMenus(*this, {*m_session, *m_file, *m_sections, *m_items, *m_find, *m_notice});
 
     connect(m_session, &DataEditorSession::contentChanged, this, &DataEditorWindow::Session_ContentChanged);
     connect(m_session, &DataEditorSession::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_session, &DataEditorSession::pathChanged, this, &DataEditorWindow::Session_PathChanged);
-    connect(m_session, &DataEditorSession::busyChanged, this, &DataEditorWindow::Session_BusyChanged);
+    connect(m_file, &EditorFileCommands::saved, this, &DataEditorWindow::File_Saved);
+    connect(m_file, &EditorFileCommands::saveStopped, this, &DataEditorWindow::File_SaveStopped);
+    connect(m_menus, &EditorMenus::duplicatesWanted, this, &DataEditorWindow::Menus_DuplicatesWanted);
     connect(m_sections, &SectionListPanel::currentSectionChanged, this, &DataEditorWindow::SectionList_CurrentChanged);
     connect(m_sections, &SectionListPanel::sectionsAboutToChange, this,
             &DataEditorWindow::SectionList_SectionsAboutToChange);
@@ -80,9 +77,6 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     connect(m_check, &CheckPanel::itemWanted, this, &DataEditorWindow::CheckPanel_ItemWanted);
     connect(m_check, &CheckPanel::duplicatesWanted, this, &DataEditorWindow::CheckPanel_DuplicatesWanted);
     connect(m_find, &FindPanel::hitChosen, this, &DataEditorWindow::FindPanel_HitChosen);
-    m_disk = new DiskWatch(
-        *m_session, m_context.messages, this,
-        {[this](const QString &text) { statusBar()->showMessage(text, 15000); }, [this] { return saveFileAs(); }});
 
     updateTitle();
     // A small file's report is there with the window; a big file's first
@@ -113,8 +107,9 @@ DataEditorWindow::~DataEditorWindow()
     // whole; the panels then go before the session and the gate they edit
     // through, and nothing of theirs reaches this window any more.
     hide();
-    for (const QObject *sender : std::initializer_list<const QObject *>{m_session, m_sections, m_check})
+    for (const QObject *sender : std::initializer_list<const QObject *>{m_session, m_sections, m_check, m_file})
         disconnect(sender, nullptr, this, nullptr);
+    disconnect(m_session, nullptr, m_busy, nullptr);
     delete takeCentralWidget();
 }
 
@@ -151,59 +146,6 @@ void DataEditorWindow::buildWidgets()
     m_limitStatus->setObjectName(u"LimitStatus"_s);
     statusBar()->addWidget(m_formatStatus);
     statusBar()->addWidget(m_limitStatus, 1);
-}
-
-void DataEditorWindow::buildMenus()
-{
-    QMenu *file = menuBar()->addMenu(u"ファイル(&F)"_s);
-    QAction *open = file->addAction(u"開く(&O)..."_s, this, &DataEditorWindow::OpenAction_Triggered);
-    open->setObjectName(u"OpenAction"_s);
-    open->setShortcut(QKeySequence::Open);
-    QAction *save = file->addAction(u"保存(&S)"_s, this, &DataEditorWindow::SaveAction_Triggered);
-    save->setObjectName(u"SaveAction"_s);
-    save->setShortcut(QKeySequence::Save);
-    QAction *saveAs = file->addAction(u"名前を付けて保存(&A)..."_s, this, &DataEditorWindow::SaveAsAction_Triggered);
-    saveAs->setObjectName(u"SaveAsAction"_s);
-    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    file->addSeparator();
-    QAction *closeAction = file->addAction(u"閉じる(&C)"_s, this, &QWidget::close);
-    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-
-    QMenu *edit = menuBar()->addMenu(u"編集(&E)"_s);
-    QAction *undo = m_session->undoStack()->createUndoAction(this, u"元に戻す"_s);
-    undo->setObjectName(u"UndoAction"_s);
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_session->undoStack()->createRedoAction(this, u"やり直し"_s);
-    redo->setObjectName(u"RedoAction"_s);
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    edit->addAction(undo);
-    edit->addAction(redo);
-    edit->addSeparator();
-    edit->addActions(m_items->itemKeyActions());
-    edit->addSeparator();
-    edit->addAction(u"項目を並べ替え"_s, m_items, &ItemsPanel::sortItems);
-    edit->addAction(u"重複した項目を削除"_s, m_items, &ItemsPanel::removeDuplicateItems);
-    edit->addAction(u"重複した項目を選択"_s, this, &DataEditorWindow::selectDuplicates);
-    edit->addMenu(m_items->selection().moveMenu());
-    edit->addSeparator();
-    // Ctrl+H is the game's history; the editor's own replace is Ctrl+R.
-    QAction *findAction = edit->addAction(u"検索(&F)..."_s, this, &DataEditorWindow::FindAction_Triggered);
-    findAction->setObjectName(u"FindAction"_s);
-    findAction->setShortcut(QKeySequence::Find);
-    QAction *replaceAction = edit->addAction(u"置換(&R)..."_s, this, &DataEditorWindow::ReplaceAction_Triggered);
-    replaceAction->setObjectName(u"ReplaceAction"_s);
-    replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-
-    // Escape closes the notice, then the find bar, wherever the focus is.
-    auto *escape = new QAction(this);
-    escape->setObjectName(u"EscapeAction"_s);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WindowShortcut);
-    connect(escape, &QAction::triggered, this, &DataEditorWindow::EscapeAction_Triggered);
-    addAction(escape);
-
-    QMenu *sections = menuBar()->addMenu(u"セクション(&S)"_s);
-    sections->addActions(m_sections->keyActions());
 }
 
 // --- What the window shows ---------------------------------------------------
@@ -247,7 +189,7 @@ void DataEditorWindow::updateTitle()
 {
     const DataDocument &document = m_session->document();
     const QString where = document.isUntitled() ? m_session->displayName() : QDir::toNativeSeparators(document.path());
-    setWindowTitle(literalWindowTitle(visibleText(where)) + u"[*] - "_s + kWindowName);
+    setWindowTitle(literalWindowTitle(visibleText(where)) + u"[*] - "_s + editorWindowName());
     setWindowModified(m_session->isModified());
     m_formatStatus->setText(document.formatIsFixed() ? describeFormat(document.format())
                                                      : u"新しいファイル（保存するときに形式を選びます）"_s);
@@ -269,122 +211,34 @@ void DataEditorWindow::updateStatus()
 
 // --- File commands -----------------------------------------------------------
 
-QString DataEditorWindow::suggestedPath() const
+DiskWatch &DataEditorWindow::disk()
 {
-    const DataDocument &document = m_session->document();
-    if (!document.isUntitled())
-        return document.path();
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QDir::homePath();
-    return QDir(dir).filePath(u"新しいデータ.DAT"_s);
+    return m_file->disk();
+}
+
+void DataEditorWindow::setFileOpener(FileOpener opener)
+{
+    m_file->setOpener([opener = std::move(opener)](const QString &path) -> QWidget * { return opener(path); });
 }
 
 bool DataEditorWindow::saveFile()
 {
-    if (m_session->isBusy())
-        return false;
-    if (m_session->document().isUntitled())
-        return saveFileAs();
-    m_form->commitFields();
-    return finishSave(m_session->save(), m_session->document().format().encoding);
+    return m_file->saveFile();
 }
 
 bool DataEditorWindow::saveFileAs()
 {
-    if (m_session->isBusy())
-        return false;
-    m_form->commitFields();
-    const DataDocument &document = m_session->document();
-    const std::optional<DataFileFormat> current =
-        document.formatIsFixed() ? std::optional<DataFileFormat>(document.format()) : std::nullopt;
-    const auto choice = m_context.files->chooseSave(this, suggestedPath(), current);
-    if (!choice)
-        return false;
-    return finishSave(m_session->saveAs(choice->path, choice->format), choice->format.encoding);
-}
-
-bool DataEditorWindow::finishSave(const DataDocument::SaveResult &result, TextEncoding encoding)
-{
-    // Another program's change is never overwritten without asking.
-    if (result.changedElsewhere)
-        return m_disk->askOverwrite() && finishSave(m_session->save(DataDocument::SaveMode::Overwrite), encoding);
-    if (!result.ok) {
-        showFocus(result.where);
-        Message message;
-        message.title = kWindowName;
-        message.text = u"保存できませんでした。"_s;
-        message.detail = result.message;
-        message.icon = QMessageBox::Warning;
-        m_context.messages->present(this, message);
-        offerEncodableItem(result.where, encoding);
-        return false;
-    }
-    updateTitle();
-    if (m_context.makeCurrent)
-        m_context.makeCurrent(m_session->document().path());
-    return true;
-}
-
-void DataEditorWindow::offerEncodableItem(const EditFocus &where, TextEncoding encoding)
-{
-    const int s = m_edits->existing(where.section);
-    if (s < 0 || where.item < 0 || where.item >= m_session->content().sections[s].itemCount())
-        return;
-    const int k = where.item;
-    const TextCheck check = checkEncodable(m_session->content().sections[s].item(k), encoding);
-    if (check.ok || check.safeForm.isEmpty())
-        return;
-    const QString safe = check.safeForm;
-    m_notice->offer(check.problem, u"「%1」にする"_s.arg(quotedText(safe)),
-                    [this, s, k, safe] { m_edits->apply(DocumentEdits::setItem(m_session->content(), s, k, safe)); });
+    return m_file->saveFileAs();
 }
 
 bool DataEditorWindow::maybeSave()
 {
-    m_form->commitFields();
-    if (!m_session->isModified())
-        return true;
-    Message question;
-    question.title = kWindowName;
-    question.text = u"「%1」の変更を保存しますか。"_s.arg(m_session->displayName());
-    question.detail = u"保存しないと、変更は失われます。"_s;
-    question.icon = QMessageBox::Question;
-    question.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
-    question.defaultButton = QMessageBox::Save;
-    // Each answer has its access key, as the menus' items do.
-    question.buttonTexts = {{QMessageBox::Save, u"保存する(&S)"_s},
-                            {QMessageBox::Discard, u"保存しない(&N)"_s},
-                            {QMessageBox::Cancel, u"キャンセル(&C)"_s}};
-    switch (m_context.messages->ask(this, question)) {
-    case QMessageBox::Save:
-        return saveFile();
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return m_file->maybeSave();
 }
 
 bool DataEditorWindow::openAnother()
 {
-    if (!m_openFile || !maybeSave())
-        return false;
-    const QString folder = QFileInfo(suggestedPath()).absolutePath();
-    const std::optional<QString> path = m_context.files->chooseOpen(this, folder);
-    if (!path)
-        return false;
-    // The file is read while the event loop turns, in which this window
-    // may be closed.
-    const QPointer<DataEditorWindow> self(this);
-    DataEditorWindow *opened = m_openFile(*path);
-    if (!self || !opened)
-        return false;
-    if (opened != this) {
-        m_closeWithoutAsking = true;
-        close();
-    }
-    return true;
+    return m_file->openAnother();
 }
 
 void DataEditorWindow::selectDuplicates()
@@ -406,33 +260,13 @@ void DataEditorWindow::selectDuplicates()
 void DataEditorWindow::closeEvent(QCloseEvent *event)
 {
     // A save under way is finished first; the window then closes as asked.
-    if (m_session->isBusy()) {
-        m_closeWhenIdle = true;
+    if (m_busy->putOffClose() || !m_file->mayClose())
         event->ignore();
-        return;
-    }
-    if (m_closeWithoutAsking || maybeSave())
-        event->accept();
     else
-        event->ignore();
+        event->accept();
 }
 
 // --- Event handlers ----------------------------------------------------------
-
-void DataEditorWindow::OpenAction_Triggered()
-{
-    openAnother();
-}
-
-void DataEditorWindow::SaveAction_Triggered()
-{
-    saveFile();
-}
-
-void DataEditorWindow::SaveAsAction_Triggered()
-{
-    saveFileAs();
-}
 
 void DataEditorWindow::SectionList_CurrentChanged(int s)
 {
@@ -474,24 +308,24 @@ void DataEditorWindow::Session_ContentChanged(const EditFocus &focus)
     m_check->refreshSoon();
 }
 
-void DataEditorWindow::Session_BusyChanged(const QString &doing)
-{
-    // The window repaints and can be moved while the file is written or
-    // read, but takes no edit and no command.
-    const bool busy = !doing.isEmpty();
-    setEnabled(!busy);
-    if (busy) {
-        statusBar()->showMessage(doing);
-        return;
-    }
-    statusBar()->clearMessage();
-    if (std::exchange(m_closeWhenIdle, false))
-        QTimer::singleShot(0, this, &QWidget::close);
-}
-
 void DataEditorWindow::Session_PathChanged()
 {
     updateTitle();
+}
+
+void DataEditorWindow::File_Saved()
+{
+    updateTitle();
+}
+
+void DataEditorWindow::File_SaveStopped(const EditFocus &where)
+{
+    showFocus(where);
+}
+
+void DataEditorWindow::Menus_DuplicatesWanted()
+{
+    selectDuplicates();
 }
 
 void DataEditorWindow::FindPanel_HitChosen(const FindHit &hit)
@@ -511,24 +345,6 @@ void DataEditorWindow::CheckPanel_ItemWanted(int section, int item)
 void DataEditorWindow::CheckPanel_DuplicatesWanted()
 {
     selectDuplicates();
-}
-
-void DataEditorWindow::EscapeAction_Triggered()
-{
-    if (m_notice->isVisible())
-        m_notice->dismiss();
-    else if (m_find->isVisible())
-        m_find->hide();
-}
-
-void DataEditorWindow::FindAction_Triggered()
-{
-    m_find->openFind();
-}
-
-void DataEditorWindow::ReplaceAction_Triggered()
-{
-    m_find->openReplace();
 }
 
 } // namespace porukano

@@ -16,7 +16,10 @@ class DiskWatch;
 class FindPanel;
 class EditGate;
 class EditNotice;
+class EditorBusyState;
 class EditorFileChooser;
+class EditorFileCommands;
+class EditorMenus;
 class ItemsPanel;
 class MessagePresenter;
 class RandomSource;
@@ -37,9 +40,9 @@ struct DataEditorContext
 // The data file editor: a window of its own beside the game, never modal.
 // On the left the sections, in the middle the chosen section's form, items
 // and comments, on the right what the game will make of the file as it
-// stands. The panels do the editing; the window holds the file commands,
-// the undo stack's menu and the status bar, and keeps the panels showing
-// the same section.
+// stands. The panels do the editing and the file commands their own part;
+// the window puts them together, keeps the title and the status bar, and
+// keeps the panels showing the same section.
 class DataEditorWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -55,7 +58,7 @@ public:
     CheckPanel &check() { return *m_check; }
     EditNotice &notice() { return *m_notice; }
     FindPanel &find() { return *m_find; }
-    DiskWatch &disk() { return *m_disk; }
+    DiskWatch &disk();
 
     int currentSection() const;
     // Chooses section s in the list and shows it in the middle column.
@@ -73,7 +76,7 @@ public:
     // new one, or the one that has it open already) and gives that window,
     // or nothing when it cannot be read. Without it, Open does nothing.
     using FileOpener = std::function<DataEditorWindow *(const QString &)>;
-    void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
+    void setFileOpener(FileOpener opener);
     // Chooses, in the item list, the items of the current section that stand
     // twice (or, when it has none, goes to the first section that has).
     void selectDuplicates();
@@ -83,33 +86,23 @@ protected:
 
 private:
     void buildWidgets();
-    void buildMenus();
     void showSection(int s);
     void showFocus(const EditFocus &focus);
     void updateTitle();
     void updateStatus();
-    bool finishSave(const DataDocument::SaveResult &result, TextEncoding encoding);
-    // Offers on the notice the look-alike of an item the encoding cannot
-    // hold, which a failed save stopped at.
-    void offerEncodableItem(const EditFocus &where, TextEncoding encoding);
-    QString suggestedPath() const;
 
-    void OpenAction_Triggered();
-    void SaveAction_Triggered();
-    void SaveAsAction_Triggered();
     void SectionList_CurrentChanged(int s);
     void SectionList_SectionsAboutToChange();
     void SectionList_SectionAdded();
     void SectionList_ItemsDropped(int from, const QList<int> &ks, int to);
     void Session_ContentChanged(const EditFocus &focus);
     void Session_PathChanged();
-    void Session_BusyChanged(const QString &doing);
+    void File_Saved();
+    void File_SaveStopped(const EditFocus &where);
+    void Menus_DuplicatesWanted();
     void FindPanel_HitChosen(const FindHit &hit);
     void CheckPanel_ItemWanted(int section, int item);
     void CheckPanel_DuplicatesWanted();
-    void EscapeAction_Triggered();
-    void FindAction_Triggered();
-    void ReplaceAction_Triggered();
 
     DataEditorContext m_context;
     DataEditorSession *m_session = nullptr;
@@ -120,14 +113,11 @@ private:
     ItemsPanel *m_items = nullptr;
     CheckPanel *m_check = nullptr;
     FindPanel *m_find = nullptr;
-    DiskWatch *m_disk = nullptr;
+    EditorBusyState *m_busy = nullptr;
+    EditorFileCommands *m_file = nullptr;
+    EditorMenus *m_menus = nullptr;
     QLabel *m_formatStatus = nullptr;
     QLabel *m_limitStatus = nullptr;
-    // Closing after another file was opened in this window's place: the
-    // unsaved changes were asked about already.
-    bool m_closeWithoutAsking = false;
-    FileOpener m_openFile;
-    bool m_closeWhenIdle = false;
 };
 
 } // namespace porukano

@@ -1,6 +1,7 @@
 #include "DiskWatch.h"
 
 #include "DataEditorSession.h"
+#include "EditorWidgets.h"
 #include "FileWatch.h"
 #include "MessagePresenter.h"
 
@@ -60,7 +61,7 @@ void DiskWatch::askAboutEdits()
 {
     m_asking = true;
     Message question;
-    question.title = u"データファイルの編集"_s;
+    question.title = editorWindowName();
     question.text = u"「%1」が、ほかのプログラムで変更されました。"_s.arg(m_session.displayName());
     question.detail =
         u"このエディターには、保存していない変更があります。ファイルを読み直すと、その変更は失われます。\n"_s
@@ -92,7 +93,7 @@ void DiskWatch::askAboutEdits()
 bool DiskWatch::askOverwrite()
 {
     Message question;
-    question.title = u"データファイルの編集"_s;
+    question.title = editorWindowName();
     question.text =
         u"「%1」は、読み込んだ後でほかのプログラムに変更されています。上書きしますか。"_s.arg(m_session.displayName());
     question.detail = u"上書きすると、ほかのプログラムでの変更は失われます。"_s;

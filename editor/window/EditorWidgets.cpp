@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace porukano {
 
 namespace {
@@ -38,6 +40,11 @@ protected:
 };
 
 } // namespace
+
+QString editorWindowName()
+{
+    return u"データファイルの編集"_s;
+}
 
 QLabel *wrappingLabel(const QString &text, QWidget *parent)
 {

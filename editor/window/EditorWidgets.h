@@ -16,6 +16,9 @@ namespace porukano {
 // made alike: labels that show text as text, buttons that may shrink, and
 // keys that belong to one list.
 
+// The name of the editor's windows, which their messages carry as title.
+QString editorWindowName();
+
 // A wrapping label that never reads its text as rich text.
 QLabel *wrappingLabel(const QString &text, QWidget *parent);
 

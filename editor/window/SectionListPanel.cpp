@@ -122,7 +122,7 @@ bool SectionListPanel::askRemoveCurrentSection()
         // A whole section goes with one key: asked first, No being the
         // answer Enter gives.
         Message question;
-        question.title = u"データファイルの編集"_s;
+        question.title = editorWindowName();
         question.text = u"%1を削除しますか。"_s.arg(sectionLabel(m_edits.content(), s));
         question.detail = u"項目 %1 個とコメント %2 行も一緒に削除されます。「元に戻す」(Ctrl+Z) で戻せます。"_s.arg(
             QString::number(section.itemCount()), QString::number(section.commentCount()));
