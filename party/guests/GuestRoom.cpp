@@ -178,7 +178,7 @@ void GuestRoom::handle(Guest &guest, const StopMessage &stop)
     }
     // The row is closed to every other phone before the game hears of it,
     // so that of two presses of an "anyone" row only the first counts.
-    m_stopsOpen[stop.row] = false;
+    m_stops.setOpen(stop.row, false);
     m_sink.guestStopped(stop.row);
     updateStops();
 }
@@ -214,10 +214,7 @@ void GuestRoom::removeGuest(const QString &token)
         const Guest guest = m_guests.takeAt(i);
         m_banned.insert(guest.token);
         m_wordCount -= int(guest.words.size());
-        for (StopHolder &holder : m_holders) {
-            if (holder.kind == StopHolder::Kind::Guest && holder.token == guest.token)
-                holder = StopHolder{};
-        }
+        m_stops.forgetGuest(guest.token);
         if (guest.connection != 0) {
             m_connections.remove(guest.connection);
             sendBye(guest.connection, u"ホストがあなたをゲームから外しました。"_s);
@@ -248,16 +245,14 @@ void GuestRoom::setRowTitles(const std::array<QString, 4> &titles)
 
 void GuestRoom::setStopHolder(int row, const StopHolder &holder)
 {
-    if (row < 0 || row >= RowCount)
-        return;
-    m_holders[row] = holder;
-    updateStops();
+    if (m_stops.setHolder(row, holder))
+        updateStops();
 }
 
 void GuestRoom::gameStarted(bool stopMode)
 {
     m_phase = stopMode ? Phase::Spinning : Phase::Lobby;
-    m_stopsOpen.fill(stopMode);
+    m_stops.setAllOpen(stopMode);
     m_lastSpin.clear();
     if (stopMode)
         broadcast(RoomMessages::spinning());
@@ -275,16 +270,14 @@ void GuestRoom::rowsShown(const std::array<QString, 4> &items, const std::array<
 
 void GuestRoom::stopEnabledChanged(int row, bool enabled)
 {
-    if (row < 0 || row >= RowCount || m_stopsOpen[row] == (enabled && m_phase == Phase::Spinning))
-        return;
-    m_stopsOpen[row] = enabled && m_phase == Phase::Spinning;
-    updateStops();
+    if (m_stops.setOpen(row, enabled && m_phase == Phase::Spinning))
+        updateStops();
 }
 
 void GuestRoom::gameFinished(qint64 game, const std::array<SentencePart, 4> &parts)
 {
     m_phase = Phase::Finished;
-    m_stopsOpen.fill(false);
+    m_stops.setAllOpen(false);
     m_lastGame = game;
     m_lastFinished = RoomMessages::finished(game, m_titles, parts);
     broadcast(m_lastFinished);
@@ -358,17 +351,9 @@ void GuestRoom::broadcast(const QByteArray &message)
 
 QList<int> GuestRoom::stopsFor(const Guest &guest) const
 {
-    QList<int> rows;
     if (m_phase != Phase::Spinning)
-        return rows;
-    for (int row = 0; row < RowCount; ++row) {
-        const StopHolder &holder = m_holders[row];
-        const bool holds = holder.kind == StopHolder::Kind::Anyone
-                           || (holder.kind == StopHolder::Kind::Guest && holder.token == guest.token);
-        if (m_stopsOpen[row] && holds)
-            rows.append(row);
-    }
-    return rows;
+        return {};
+    return m_stops.openTo(guest.token);
 }
 
 GuestRoom::Guest *GuestRoom::guestOf(int connection)

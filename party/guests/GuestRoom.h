@@ -2,6 +2,7 @@
 
 #include "GuestProtocol.h"
 #include "RoomMessages.h"
+#include "RowStops.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,17 +32,6 @@ public:
     virtual void guestStarred(qint64 game) = 0;
     // The guests, their names or their words changed.
     virtual void roomChanged() = 0;
-};
-
-// Who may stop a row from a phone: nobody (only the host's own button), any
-// guest (the first press counts), or one guest by token.
-struct StopHolder
-{
-    enum class Kind { Nobody, Anyone, Guest };
-    Kind kind = Kind::Nobody;
-    QString token;
-
-    friend bool operator==(const StopHolder &, const StopHolder &) = default;
 };
 
 // A guest as the host's window lists them.
@@ -98,7 +88,7 @@ public:
     void clearWords();
     void setRowTitles(const std::array<QString, 4> &titles);
     void setStopHolder(int row, const StopHolder &holder);
-    StopHolder stopHolder(int row) const { return m_holders.at(row); }
+    StopHolder stopHolder(int row) const { return m_stops.holder(row); }
 
     // From the game.
     void gameStarted(bool stopMode);
@@ -155,8 +145,7 @@ private:
     qint64 m_nextWordId = 1;
 
     std::array<QString, 4> m_titles;
-    std::array<StopHolder, 4> m_holders;
-    std::array<bool, 4> m_stopsOpen{};
+    RowStops m_stops;
     Phase m_phase = Phase::Lobby;
     QByteArray m_lastSpin;
     QByteArray m_lastFinished;
