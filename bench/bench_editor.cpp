@@ -1,7 +1,7 @@
 // The data file editor's window over big lists and huge items: how long
-// opening, choosing the huge item's row, a small edit, a search, 文を試す
-// and saving take, against reading and writing the file's bytes, and the
-// longest the window's event loop went without turning (a stall).
+// opening, choosing the huge item's row, a small edit, the check of the
+// edited file until the panel shows it, a search, 文を試す and saving take, against reading and writing the file's
+// bytes, and the longest the window's event loop went without turning (a stall).
 //   porukano-bench-editor [folder]   (default: a temporary folder)
 
 #include "CheckPanel.h"
@@ -92,6 +92,14 @@ void settle(int milliseconds = 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void waitUntilChecked(DataEditorWindow &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.check().isCurrent() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 template <typename Step>
 double timed(Step step)
 {
@@ -144,6 +152,9 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     }
     settle();
     const qint64 stallOpen = meter.longest();
+    // The check of the file as opened is over before the edit, so that the
+    // check after the edit is measured alone.
+    waitUntilChecked(*window);
     const double select = timed([&] {
         window->selectSection(0);
         window->items().selectItem(0);
@@ -153,11 +164,9 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
         window->items().addItems({u"追加"_s});
         QCoreApplication::processEvents();
     });
-    QElapsedTimer checked;
-    checked.start();
-    while (!window->check().isCurrent() && checked.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double checkDone = checked.nsecsElapsed() / 1e6;
+    // From the edit until the panel shows the check of the edited file: the
+    // pause that lets a run of edits be checked once, and the check itself.
+    const double checkDone = edit + timed([&] { waitUntilChecked(*window); });
     const double find = timed([&] {
         window->find().openFind();
         window->find().findChild<QLineEdit *>(u"FindEdit"_s)->setText(u"項目2-1"_s);
@@ -175,7 +184,7 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     window.reset();
 
     std::printf("%-22s %9.1f MB | read %7.1f ms, write %7.1f ms | open %8.1f ms, select %7.1f ms, edit %7.1f ms,"
-                " check %8.1f ms, find %7.1f ms, try %7.1f ms, save %8.1f ms | longest stall %lld ms"
+                " check until current %8.1f ms, find %7.1f ms, try %7.1f ms, save %8.1f ms | longest stall %lld ms"
                 " (%lld ms while opening) | open %.2f x the read, save %.2f x the write\n",
                 qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, checkDone, find, tryIt,
                 save, static_cast<long long>(stall), static_cast<long long>(stallOpen), open / readBytes,

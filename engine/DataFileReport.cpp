@@ -57,6 +57,16 @@ DataFileReport DataFileReport::inspectBytes(QByteArrayView bytes, const QString 
     return report;
 }
 
+DataFileReport DataFileReport::inspectDecoded(DecodedText decoded, const QString &displayName)
+{
+    DataFileReport report;
+    report.m_path = displayName;
+    LoadFacts facts;
+    report.m_load = ReadSectionsFromDecoded(std::move(decoded), report.m_tables, &facts);
+    report.finish(facts);
+    return report;
+}
+
 void DataFileReport::finish(const LoadFacts &facts)
 {
     if (!m_load.ok) {

@@ -22,6 +22,8 @@ public:
     // The same for bytes in memory, e.g. a file being edited; displayName
     // stands for the path.
     static DataFileReport inspectBytes(QByteArrayView bytes, const QString &displayName);
+    // The same for what a decode of such bytes gave.
+    static DataFileReport inspectDecoded(DecodedText decoded, const QString &displayName);
 
     const QString &path() const { return m_path; }
     // False when the file could not be opened or read at all.

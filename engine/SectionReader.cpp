@@ -199,7 +199,9 @@ LoadResult outOfMemory(SectionTables &tables)
     return failed;
 }
 
-LoadResult readDecoded(DecodedText decoded, SectionTables &tables, LoadFacts *facts)
+} // namespace
+
+LoadResult ReadSectionsFromDecoded(DecodedText decoded, SectionTables &tables, LoadFacts *facts)
 {
     LoadResult result;
     if (decoded.ok) {
@@ -213,8 +215,6 @@ LoadResult readDecoded(DecodedText decoded, SectionTables &tables, LoadFacts *fa
     return result;
 }
 
-} // namespace
-
 LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables, LoadFacts *facts)
 {
     DecodedText decoded;
@@ -223,7 +223,7 @@ LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables, Lo
     } catch (const std::bad_alloc &) {
         return outOfMemory(tables);
     }
-    return readDecoded(std::move(decoded), tables, facts);
+    return ReadSectionsFromDecoded(std::move(decoded), tables, facts);
 }
 
 LoadResult ReadSections(const QString &path, SectionTables &tables, LoadFacts *facts)
@@ -258,7 +258,7 @@ LoadResult ReadSections(const QString &path, SectionTables &tables, LoadFacts *f
         failed.reason = decoded.reason;
         return failed;
     }
-    return readDecoded(std::move(decoded), tables, facts);
+    return ReadSectionsFromDecoded(std::move(decoded), tables, facts);
 }
 
 } // namespace porukano

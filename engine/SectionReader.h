@@ -76,4 +76,8 @@ LoadResult ReadSectionsFromBytes(QByteArrayView bytes, SectionTables &tables, Lo
 // The same rules applied to decoded text.
 LoadResult ReadSectionsFromText(QString text, SectionTables &tables, LoadFacts *facts = nullptr);
 
+// The same for what a decode of the file's bytes gave, e.g. one made by a
+// faster decoder that gives the same text as decodeDataFile.
+LoadResult ReadSectionsFromDecoded(DecodedText decoded, SectionTables &tables, LoadFacts *facts = nullptr);
+
 } // namespace porukano

@@ -1,12 +1,76 @@
 #include "BackgroundCheck.h"
 
+#include "ParallelWork.h"
+
 #include <QMetaObject>
 #include <QMutex>
+#include <QStringDecoder>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <optional>
 
 namespace porukano {
+
+DecodedText decodeDataFileInParallel(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    const QByteArrayView utf8Mark("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(utf8Mark);
+    // A UTF-16 mark decides first, and a file of a few pieces is not worth
+    // the threads.
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.size() < 2 * pieceBytes)
+        return decodeDataFile(bytes);
+
+    const qsizetype from = marked ? utf8Mark.size() : 0;
+    QList<qsizetype> cuts{from};
+    while (cuts.last() < bytes.size()) {
+        const qsizetype at = cuts.last() + pieceBytes;
+        if (at >= bytes.size()) {
+            cuts.append(bytes.size());
+            break;
+        }
+        // The next byte that begins a sequence (or is a broken one): the
+        // piece before it then ends with whole sequences.
+        qsizetype cut = at;
+        while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            ++cut;
+        cuts.append(cut);
+    }
+    const qsizetype pieces = cuts.size() - 1;
+    QList<QString> texts(pieces);
+    std::atomic<bool> broken = false;
+    runInParallel(pieces, [&](qsizetype p) {
+        if (broken && !marked)
+            return;
+        // A mark that begins a piece is text, as it is in the middle of the
+        // whole.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        texts[p] = utf8.decode(bytes.sliced(cuts[p], cuts[p + 1] - cuts[p]));
+        if (utf8.hasError())
+            broken = true;
+    });
+    // Bytes that are not UTF-8 throughout, and have no mark that says
+    // they are, are Shift_JIS.
+    if (broken && !marked)
+        return decodeDataFile(bytes);
+
+    QList<qsizetype> at(pieces + 1, 0);
+    for (qsizetype p = 0; p < pieces; ++p)
+        at[p + 1] = at[p] + texts[p].size();
+    DecodedText decoded;
+    decoded.encoding = TextEncoding::Utf8;
+    decoded.text = QString(at.last(), Qt::Uninitialized);
+    QChar *const out = decoded.text.data();
+    runInParallel(pieces, [&](qsizetype p) {
+        std::memcpy(out + at[p], texts[p].constData(), texts[p].size() * sizeof(QChar));
+        texts[p] = QString();
+    });
+    return decoded;
+}
 
 FileCheck FileCheck::of(const DataDocument &document, const QString &displayName, PlainFormCache *cache)
 {
@@ -16,7 +80,9 @@ FileCheck FileCheck::of(const DataDocument &document, const QString &displayName
         check.encodingProblem = encoded.problem;
         encoded = document.encode(DataFileFormat::newFileDefault());
     }
-    auto report = std::make_shared<DataFileReport>(DataFileReport::inspectBytes(encoded.bytes, displayName));
+    DecodedText decoded = decodeDataFileInParallel(encoded.bytes);
+    encoded.bytes = QByteArray();
+    auto report = std::make_shared<DataFileReport>(DataFileReport::inspectDecoded(std::move(decoded), displayName));
     QList<int> dealt;
     for (int s : report->deal())
         dealt << s - 1;

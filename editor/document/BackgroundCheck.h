@@ -12,6 +12,12 @@
 
 namespace porukano {
 
+// The text decodeDataFile gives for the bytes, decoded on several threads
+// where the file is UTF-8: its bytes are cut where a sequence begins, into
+// pieces of about pieceBytes, each decoded on its own, as the game's decoder
+// decodes its own pieces. Other files are decoded as the game decodes them.
+DecodedText decodeDataFileInParallel(QByteArrayView bytes, qsizetype pieceBytes = qsizetype(4) * 1024 * 1024);
+
 // What the game would make of a document as it stands: the report on its
 // bytes, the text its encoding cannot hold (the report is then made on the
 // UTF-8 bytes), and the items that stand twice.

@@ -28,6 +28,8 @@ private slots:
     void requestsFoldIntoTheLatest();
     void noAnswerAfterTheCheckIsGone();
     void textTheEncodingCannotHold();
+    void decodesInPiecesAsTheGame_data();
+    void decodesInPiecesAsTheGame();
 };
 
 void TestBackgroundCheck::answersAsTheCheckMadeHere()
@@ -100,6 +102,39 @@ void TestBackgroundCheck::textTheEncodingCannotHold()
     QVERIFY(check.encodingProblem.contains(u"Shift_JIS"_s));
     // The report is made all the same, on the text as UTF-8.
     QCOMPARE(check.report->tables().itemCount(1), 2);
+}
+
+void TestBackgroundCheck::decodesInPiecesAsTheGame_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray lines = "=いつ\n朝\n長い長い長い項目\n*****\n=どこで\n@で\n駅\n*****\n"_ba;
+    QTest::newRow("UTF-8") << lines.repeated(3);
+    QTest::newRow("UTF-8 with a mark") << "\xEF\xBB\xBF"_ba + lines.repeated(3);
+    QTest::newRow("a mark again where a piece begins")
+        << "\xEF\xBB\xBF"_ba + lines + "\xEF\xBB\xBF朝\n"_ba + lines + "\n\xEF\xBB\xBF"_ba;
+    QTest::newRow("broken sequences behind a mark")
+        << "\xEF\xBB\xBF"_ba + lines + "\xE9\x95\n\x95\x95\n朝\xE9\r\n\xF0\x9F\x98\n"_ba + lines + "\xE9"_ba;
+    QTest::newRow("Shift_JIS, broken only far in") << lines.repeated(3) + "=\x82\xa2\x82\xc2\r\n\x92\xa9\r\n"_ba;
+    QTest::newRow("UTF-16") << "\xFF\xFE"_ba
+                                   + QByteArray(
+                                       reinterpret_cast<const char *>(u"=いつ\n朝\n*****\n"_s.repeated(4).utf16()),
+                                       2 * 4 * 12);
+    QTest::newRow("line ends of every kind") << "朝\r\n昼\r夜\n\n\r\r\n"_ba.repeated(5);
+    QTest::newRow("a line longer than a piece") << lines + "長"_ba.repeated(40) + "\n"_ba + lines;
+    QTest::newRow("no line end at all") << "長"_ba.repeated(40);
+    QTest::newRow("emoji across pieces") << "=\xF0\x9F\x98\x80\xF0\x9F\x98\x80\n"_ba.repeated(9);
+}
+
+void TestBackgroundCheck::decodesInPiecesAsTheGame()
+{
+    QFETCH(QByteArray, bytes);
+    const DecodedText game = decodeDataFile(bytes);
+    for (const qsizetype pieceBytes : {1, 5, 8, 32, 4096}) {
+        const DecodedText pieces = decodeDataFileInParallel(bytes, pieceBytes);
+        QCOMPARE(pieces.encoding, game.encoding);
+        QCOMPARE(pieces.ok, game.ok);
+        QCOMPARE(pieces.text, game.text);
+    }
 }
 
 } // namespace porukano
