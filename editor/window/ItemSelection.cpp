@@ -60,6 +60,30 @@ void ItemSelection::select(const QList<int> &ks)
     m_list->scrollTo(first);
 }
 
+int ItemSelection::insertionRow(int s) const
+{
+    const QList<int> chosen = selected();
+    return chosen.isEmpty() ? m_edits.content().sections[s].itemCount() : chosen.last() + 1;
+}
+
+bool ItemSelection::remove()
+{
+    const int s = m_edits.existing(m_section);
+    return s >= 0 && m_edits.apply(DocumentEdits::removeItems(m_edits.content(), s, selected()));
+}
+
+bool ItemSelection::moveBy(int delta)
+{
+    const int s = m_edits.existing(m_section);
+    return s >= 0 && m_edits.apply(DocumentEdits::moveItems(m_edits.content(), s, selected(), delta));
+}
+
+bool ItemSelection::moveBefore(const QList<int> &ks, int row)
+{
+    const int s = m_edits.existing(m_section);
+    return s >= 0 && m_edits.apply(DocumentEdits::moveItemsBefore(m_edits.content(), s, ks, row));
+}
+
 bool ItemSelection::copy() const
 {
     const int s = m_edits.existing(m_section);

@@ -11,10 +11,10 @@ namespace porukano {
 
 class EditGate;
 
-// The commands over every chosen item of the item list at once: cut, copy
-// as plain lines, and move to another section, from a menu of the sections
-// or by dragging the items onto one in the section list. Each is one step
-// of undo.
+// The commands over every chosen item of the item list at once: delete,
+// move up, down or between two items, cut, copy as plain lines, and move
+// to another section, from a menu of the sections or by dragging the items
+// onto one in the section list. Each is one step of undo.
 class ItemSelection final : public QObject
 {
     Q_OBJECT
@@ -28,12 +28,20 @@ public:
     QList<int> selected() const;
     // Chooses the items ks, the first of them current.
     void select(const QList<int> &ks);
+    // Where new items go in the shown section s: after the last chosen
+    // one, or at the end.
+    int insertionRow(int s) const;
 
     // The list's keys, and the menu of the sections to move to.
     QList<QAction *> actions() const { return m_actions; }
     QMenu *moveMenu() const { return m_moveMenu; }
 
     // The named operations.
+    bool remove();
+    // Every chosen item moves by delta rows, together.
+    bool moveBy(int delta);
+    // Moves the items ks to stand before row, as a drag within the list does.
+    bool moveBefore(const QList<int> &ks, int row);
     bool copy() const;
     bool cut();
     bool moveTo(int to);

@@ -1,22 +1,18 @@
 #include "ItemsPanel.h"
 
-#include "ItemSelection.h"
-
-#include "CheckWording.h"
 #include "CheckingDelegate.h"
 #include "DataEditorModels.h"
 #include "EditGate.h"
-#include "EditNotice.h"
 #include "EditorWidgets.h"
 #include "ItemRules.h"
 #include "ItemSelection.h"
+#include "NewItemBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,22 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
-
-namespace {
-
-bool hasLineBreak(const QString &text)
-{
-    return text.contains(u'\n') || text.contains(u'\r');
-}
-
-// What the line under the new-item box says while the text is fine; it
-// keeps its place, so the window does not jump while the player types.
-QString entryHint()
-{
-    return u"Enter で追加します。何行もの言葉は「まとめて貼り付け」で 1 行 1 項目になります。"_s;
-}
-
-} // namespace
 
 ItemsPanel::ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidget *parent)
     : QWidget(parent)
@@ -52,7 +32,6 @@ ItemsPanel::ItemsPanel(DataEditorSession &session, const EditGate &edits, QWidge
     buildItems();
     buildComments();
     buildActions();
-    m_selection = new ItemSelection(edits, m_itemList, this);
     m_itemKeys += m_selection->actions();
     connect(m_itemModel, &ItemListModel::refused, this, &ItemsPanel::ItemModel_Refused);
     connect(m_itemModel, &ItemListModel::itemsDroppedBefore, this, &ItemsPanel::ItemModel_ItemsDroppedBefore);
@@ -83,27 +62,10 @@ void ItemsPanel::buildItems()
     m_itemList->setItemDelegate(new CheckingDelegate(
         [this](const QString &text) { showTypingCheck(checkItemInFile(text, m_edits.encoding())); }, m_itemList));
     layout->addWidget(m_itemList, 3);
-
-    auto *entryRow = new QHBoxLayout;
-    m_itemEntry = new QLineEdit(this);
-    m_itemEntry->setObjectName(u"ItemEntry"_s);
-    m_itemEntry->setAccessibleName(u"新しい項目"_s);
-    m_itemEntry->setPlaceholderText(u"新しい項目を書いて Enter（選んだ項目の後ろに入ります）"_s);
-    shareUndoWithWindow(m_itemEntry);
-    auto *addButton = editorButton(u"追加"_s, this, u"AddItemButton"_s);
-    entryRow->addWidget(m_itemEntry, 1);
-    entryRow->addWidget(addButton);
-    layout->addLayout(entryRow);
-    m_entryCheck = wrappingLabel(entryHint(), this);
-    m_entryCheck->setObjectName(u"EntryCheck"_s);
-    // Room for two lines, the most a refusal takes at the column's width,
-    // so that the list above does not shrink while the player types.
-    m_entryCheck->setMinimumHeight(
-        m_entryCheck->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, u"あ\nあ"_s).height());
-    layout->addWidget(m_entryCheck);
-    connect(m_itemEntry, &QLineEdit::textEdited, this, &ItemsPanel::ItemEntry_TextEdited);
-    connect(m_itemEntry, &QLineEdit::returnPressed, this, &ItemsPanel::ItemEntry_ReturnPressed);
-    connect(addButton, &QPushButton::clicked, this, &ItemsPanel::AddItemButton_Click);
+    // The new-item box adds after the chosen items.
+    m_selection = new ItemSelection(m_edits, m_itemList, this);
+    m_newItems = new NewItemBox(m_edits, *m_selection, this);
+    layout->addWidget(m_newItems);
 
     auto *removeButton = editorButton(u"削除"_s, this, u"RemoveItemButton"_s);
     auto *upButton = editorButton(u"上へ"_s, this, u"ItemUpButton"_s);
@@ -158,7 +120,7 @@ void ItemsPanel::buildActions()
     // focus, and leave the text boxes their own Delete and Ctrl+V.
     QAction *insert =
         viewAction(m_itemList, u"項目を追加(&I)"_s, {QKeySequence(Qt::Key_Insert)}, u"InsertItemAction"_s);
-    connect(insert, &QAction::triggered, m_itemEntry, qOverload<>(&QWidget::setFocus));
+    connect(insert, &QAction::triggered, m_newItems, &NewItemBox::focusBox);
     QAction *remove = viewAction(m_itemList, u"項目を削除(&D)"_s, {QKeySequence::Delete}, u"DeleteItemsAction"_s);
     connect(remove, &QAction::triggered, this, &ItemsPanel::removeSelectedItems);
     QAction *paste =
@@ -194,7 +156,7 @@ void ItemsPanel::showSection(int s)
 void ItemsPanel::refresh()
 {
     const int s = m_edits.existing(section());
-    m_itemEntry->setEnabled(s >= 0);
+    m_newItems->setTakesText(s >= 0);
     if (s >= 0)
         m_itemCount->setText(u"項目 %1 個（1 セクション %2 個まで）"_s.arg(m_edits.content().sections[s].itemCount())
                                  .arg(maxItemsPerSection()));
@@ -230,101 +192,34 @@ void ItemsPanel::selectComment(int c)
 
 void ItemsPanel::showTypingCheck(const TextCheck &check)
 {
-    // Told while typing, not only once Enter is pressed; the safe form is
-    // quoted by its beginning, so that the line keeps its size.
-    if (check.ok)
-        m_entryCheck->setText(entryHint());
-    else if (check.safeForm.isEmpty())
-        m_entryCheck->setText(check.problem);
-    else
-        m_entryCheck->setText(check.problem + u"（「%1」なら書けます）"_s.arg(quotedText(check.safeForm)));
+    m_newItems->showCheck(check);
 }
 
 // --- Operations --------------------------------------------------------------
 
-int ItemsPanel::insertionRow(int s) const
-{
-    const QList<int> selected = selectedItems();
-    return selected.isEmpty() ? m_edits.content().sections[s].itemCount() : selected.last() + 1;
-}
-
 bool ItemsPanel::addItems(const QStringList &texts)
 {
-    const int s = m_edits.existing(section());
-    if (s < 0)
-        return false;
-    // A character the file's encoding cannot hold is refused now, as the
-    // other rules are, not only when the file is saved.
-    if (const std::optional<TextEncoding> encoding = m_edits.encoding()) {
-        for (const QString &text : texts) {
-            const TextCheck check = checkEncodable(text, *encoding);
-            if (check.ok)
-                continue;
-            DocumentEdit refused;
-            refused.problem = check.problem;
-            refused.safeForm = texts.size() == 1 ? check.safeForm : QString();
-            return m_edits.apply(refused, [this](const QString &safe) { addItems({safe}); });
-        }
-    }
-    const DocumentEdit edit = DocumentEdits::insertItems(m_edits.content(), s, insertionRow(s), texts);
-    return m_edits.apply(edit, [this](const QString &safe) { addItems({safe}); });
+    return m_newItems->addItems(texts);
 }
 
 void ItemsPanel::removeSelectedItems()
 {
-    const int s = m_edits.existing(section());
-    if (s >= 0)
-        m_edits.apply(DocumentEdits::removeItems(m_edits.content(), s, selectedItems()));
+    m_selection->remove();
 }
 
 void ItemsPanel::moveCurrentItem(int delta)
 {
-    const int s = m_edits.existing(section());
-    // Every chosen item moves, together.
-    if (s >= 0)
-        m_edits.apply(DocumentEdits::moveItems(m_edits.content(), s, selectedItems(), delta));
+    m_selection->moveBy(delta);
 }
 
 bool ItemsPanel::moveItemsBefore(const QList<int> &ks, int row)
 {
-    const int s = m_edits.existing(section());
-    return s >= 0 && m_edits.apply(DocumentEdits::moveItemsBefore(m_edits.content(), s, ks, row));
+    return m_selection->moveBefore(ks, row);
 }
 
 bool ItemsPanel::pasteItems(const QString &text)
 {
-    const QStringList items = DocumentEdits::itemsFromPastedText(text);
-    const int s = m_edits.existing(section());
-    if (items.isEmpty() || s < 0)
-        return false;
-    const int at = insertionRow(s);
-    DocumentEdit edit = DocumentEdits::insertItems(m_edits.content(), s, at, items);
-    if (edit.ok) {
-        for (const QString &item : items) {
-            if (const TextCheck check = checkItemInFile(item, m_edits.encoding()); !check.ok) {
-                edit.ok = false;
-                edit.problem = check.problem;
-                break;
-            }
-        }
-    }
-    if (edit.ok)
-        return m_edits.apply(edit);
-    // Lines that would not stay items are offered in their safe forms.
-    QStringList safe;
-    for (const QString &item : items) {
-        const TextCheck check = checkItemInFile(item, m_edits.encoding());
-        if (check.ok)
-            safe << item;
-        else if (!check.safeForm.isEmpty())
-            safe << check.safeForm;
-    }
-    const DocumentEdit fixed = DocumentEdits::insertItems(m_edits.content(), s, at, safe);
-    if (!fixed.ok)
-        return m_edits.apply(edit);
-    m_edits.notice().offer(edit.problem + u"\n項目にならない行を、近い形に直して貼り付けることができます。"_s,
-                           u"直して %1 個を貼り付ける"_s.arg(safe.size()), [this, fixed] { m_edits.apply(fixed); });
-    return false;
+    return m_newItems->pasteItems(text);
 }
 
 void ItemsPanel::pasteClipboard()
@@ -368,39 +263,6 @@ void ItemsPanel::removeCurrentComment()
 }
 
 // --- Event handlers ----------------------------------------------------------
-
-void ItemsPanel::ItemEntry_TextEdited(const QString &text)
-{
-    if (hasLineBreak(text)) {
-        // Lines pasted into the box are many items, not one with breaks.
-        m_entryCheck->setText(
-            u"何行もの言葉です。Enter で 1 行 1 項目として %1 個を追加します（空の行は入りません）。"_s.arg(
-                DocumentEdits::itemsFromPastedText(text).size()));
-        return;
-    }
-    showTypingCheck(text.isEmpty() ? TextCheck{} : checkItemInFile(text, m_edits.encoding()));
-}
-
-void ItemsPanel::ItemEntry_ReturnPressed()
-{
-    const QString text = m_itemEntry->text();
-    if (text.isEmpty())
-        return;
-    const auto done = [this] {
-        forgetTyping(m_itemEntry, QString());
-        m_entryCheck->setText(entryHint());
-    };
-    if (hasLineBreak(text) ? pasteItems(text) : addItems({text}))
-        done();
-    else
-        // Taking the offered form empties the box as adding would.
-        m_edits.notice().followFix(done);
-}
-
-void ItemsPanel::AddItemButton_Click()
-{
-    ItemEntry_ReturnPressed();
-}
 
 void ItemsPanel::RemoveItemButton_Click()
 {

@@ -7,7 +7,6 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QListView;
 
 namespace porukano {
@@ -17,11 +16,12 @@ class DataEditorSession;
 class EditGate;
 class ItemListModel;
 class ItemSelection;
+class NewItemBox;
 struct TextCheck;
 
-// The rest of the middle column: the chosen section's items, the box that
-// adds new ones and what it says about the text being typed, and the
-// section's comments.
+// The rest of the middle column: the chosen section's items with the buttons
+// over them, the box that adds new ones, and the section's comments. The
+// commands over the chosen items are the selection's, adding is the box's.
 class ItemsPanel final : public QWidget
 {
     Q_OBJECT
@@ -64,12 +64,7 @@ private:
     void buildComments();
     void buildActions();
     void showTypingCheck(const TextCheck &check);
-    // Where new items go: after the last chosen one, or at the end.
-    int insertionRow(int s) const;
 
-    void ItemEntry_TextEdited(const QString &text);
-    void ItemEntry_ReturnPressed();
-    void AddItemButton_Click();
     void RemoveItemButton_Click();
     void ItemUpButton_Click();
     void ItemDownButton_Click();
@@ -89,8 +84,7 @@ private:
     CommentListModel *m_commentModel = nullptr;
     QLabel *m_itemCount = nullptr;
     QListView *m_itemList = nullptr;
-    QLineEdit *m_itemEntry = nullptr;
-    QLabel *m_entryCheck = nullptr;
+    NewItemBox *m_newItems = nullptr;
     QListView *m_commentList = nullptr;
     QList<QAction *> m_itemKeys;
     ItemSelection *m_selection = nullptr;
