@@ -4,6 +4,7 @@
 #include "WorkBeside.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -83,8 +84,17 @@ DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const Da
     // document while it runs, and the copy, with its new stamp, takes the
     // document's place.
     DataDocument saving = m_document;
+    // The job holds its own copies: the path and form given may be the
+    // document's own, and the event loop that turns meanwhile may destroy
+    // this session with its window. The save then still goes to its end.
+    const QString target = path;
+    const DataFileFormat form = format;
+    const QPointer<DataEditorSession> self(this);
     setBusy(u"保存しています…"_s);
-    DataDocument::SaveResult result = runBeside([&] { return saving.saveAs(path, format, mode); });
+    DataDocument::SaveResult result =
+        runBeside([saving = &saving, target, form, mode] { return saving->saveAs(target, form, mode); });
+    if (!self)
+        return result;
     m_document = std::move(saving);
     setBusy({});
     if (!result.ok)
@@ -102,7 +112,10 @@ DataDocument::OpenResult DataEditorSession::reload()
     DataDocument again;
     setBusy(u"読み込んでいます…"_s);
     const QString path = m_document.path();
-    const DataDocument::OpenResult result = runBeside([&] { return again.open(path); });
+    const QPointer<DataEditorSession> self(this);
+    const DataDocument::OpenResult result = runBeside([again = &again, path] { return again->open(path); });
+    if (!self)
+        return result;
     if (result.ok)
         m_document = std::move(again);
     setBusy({});

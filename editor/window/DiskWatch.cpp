@@ -6,6 +6,7 @@
 #include "MessagePresenter.h"
 
 #include <QDir>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,7 +50,10 @@ void DiskWatch::checkNow()
         break;
     }
     if (!m_session.isModified()) {
+        const QPointer<DiskWatch> self(this);
         const DataDocument::OpenResult result = m_session.reload();
+        if (!self)
+            return;
         m_hooks.status(result.ok ? u"ファイルがほかのプログラムで変更されたので、読み直しました。"_s
                                  : u"ファイルがほかのプログラムで変更されましたが、読み直せません: "_s + result.reason);
         return;
@@ -76,7 +80,10 @@ void DiskWatch::askAboutEdits()
     m_asking = false;
     switch (answer) {
     case QMessageBox::Discard: {
+        const QPointer<DiskWatch> self(this);
         const DataDocument::OpenResult result = m_session.reload();
+        if (!self)
+            return;
         m_hooks.status(result.ok ? u"ファイルを読み直しました。"_s : u"ファイルを読み直せません: "_s + result.reason);
         break;
     }

@@ -51,7 +51,12 @@ bool EditorFileCommands::saveFile()
     if (session.document().isUntitled())
         return saveFileAs();
     m_parts.form.commitFields();
-    return finishSave(session.save(), session.document().format().encoding);
+    const TextEncoding encoding = session.document().format().encoding;
+    // The save runs while the event loop turns, in which the window may be
+    // destroyed; the save goes to its end all the same.
+    const QPointer<EditorFileCommands> self(this);
+    const DataDocument::SaveResult result = session.save();
+    return self ? finishSave(result, encoding) : result.ok;
 }
 
 bool EditorFileCommands::saveFileAs()
@@ -66,14 +71,22 @@ bool EditorFileCommands::saveFileAs()
     const auto choice = m_parts.files->chooseSave(&m_window, suggestedPath(), current);
     if (!choice)
         return false;
-    return finishSave(session.saveAs(choice->path, choice->format), choice->format.encoding);
+    const TextEncoding encoding = choice->format.encoding;
+    const QPointer<EditorFileCommands> self(this);
+    const DataDocument::SaveResult result = session.saveAs(choice->path, choice->format);
+    return self ? finishSave(result, encoding) : result.ok;
 }
 
 bool EditorFileCommands::finishSave(const DataDocument::SaveResult &result, TextEncoding encoding)
 {
     // Another program's change is never overwritten without asking.
-    if (result.changedElsewhere)
-        return m_disk->askOverwrite() && finishSave(m_parts.session.save(DataDocument::SaveMode::Overwrite), encoding);
+    if (result.changedElsewhere) {
+        if (!m_disk->askOverwrite())
+            return false;
+        const QPointer<EditorFileCommands> self(this);
+        const DataDocument::SaveResult again = m_parts.session.save(DataDocument::SaveMode::Overwrite);
+        return self ? finishSave(again, encoding) : again.ok;
+    }
     if (!result.ok) {
         emit saveStopped(result.where);
         Message message;
@@ -135,7 +148,9 @@ bool EditorFileCommands::maybeSave()
 
 bool EditorFileCommands::openAnother()
 {
-    if (!m_open || !maybeSave())
+    // A save asked for here may see the window destroyed.
+    const QPointer<EditorFileCommands> self(this);
+    if (!m_open || !maybeSave() || !self)
         return false;
     const QString folder = QFileInfo(suggestedPath()).absolutePath();
     const std::optional<QString> path = m_parts.files->chooseOpen(&m_window, folder);

@@ -7,12 +7,16 @@
 #include "ItemsPanel.h"
 #include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
+#include "WorkBeside.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +42,8 @@ class TestBusySave : public QObject
 private slots:
     void whileSaving_data();
     void whileSaving();
+    void destroyedWhileSaving_data();
+    void destroyedWhileSaving();
 };
 
 void TestBusySave::whileSaving_data()
@@ -101,6 +107,84 @@ void TestBusySave::whileSaving()
     QCOMPARE(window->statusBar()->currentMessage(), QString());
     QVERIFY(window->items().addItems({u"昼"_s}));
     delete window.data();
+}
+
+void TestBusySave::destroyedWhileSaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("windowStays");
+    QTest::newRow("the window deleted") << u"delete"_s << false;
+    QTest::newRow("the window deleted later") << u"deleteLater"_s << false;
+    QTest::newRow("its parent deleted") << u"delete parent"_s << false;
+    QTest::newRow("its parent deleted later") << u"deleteLater parent"_s << false;
+    // Last: a quit ends every event loop begun from then on at once.
+    QTest::newRow("the application quits") << u"quit"_s << true;
+}
+
+void TestBusySave::destroyedWhileSaving()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, windowStays);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.DAT"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kFile), kFile.size());
+    }
+    RecordingPresenter messages;
+    NoEditorFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    QPointer<QWidget> parent = new QWidget;
+    QPointer<DataEditorWindow> window =
+        new DataEditorWindow(std::move(document), {&messages, &files, nullptr, {}}, parent.data());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    window->selectSection(0);
+    QVERIFY(window->items().addItems({u"夜"_s}));
+
+    // The save is held on its thread until the window has gone another way
+    // than its own close, which the event loop that turns meanwhile carries
+    // out.
+    QSemaphore started, goOn;
+    besideJobHold() = [&] {
+        started.release();
+        (void)goOn.tryAcquire(1, 10000);
+    };
+    bool destroyed = false;
+    connect(&window->session(), &DataEditorSession::busyChanged, this, [&](const QString &doing) {
+        if (doing.isEmpty())
+            return;
+        QTimer::singleShot(0, this, [&] {
+            destroyed = started.tryAcquire(1, 10000);
+            if (how == u"delete"_s)
+                delete window.data();
+            else if (how == u"deleteLater"_s)
+                window->deleteLater();
+            else if (how == u"delete parent"_s)
+                delete parent.data();
+            else if (how == u"deleteLater parent"_s)
+                parent->deleteLater();
+            else
+                QCoreApplication::quit();
+            goOn.release();
+        });
+    });
+    DataEditorWindow *const saving = window.data();
+    const bool saved = saving->saveFile();
+    besideJobHold() = {};
+    QVERIFY(destroyed);
+    // The save went through to the end, and the file holds the edit.
+    QVERIFY(saved);
+    QCOMPARE(readFile(path), "=いつ\n朝\n夜\n*****\n=どこで\n駅\n*****\n"_ba);
+    QCOMPARE(messages.shown.size(), 0);
+    QTRY_COMPARE(window.isNull(), !windowStays);
+    if (window) {
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(window->isEnabled());
+    }
+    delete parent.data();
 }
 
 } // namespace porukano::test
