@@ -79,7 +79,9 @@ void tst_KilledHistory::killedRewriteKeepsEveryEntry()
     for (int run = 0; run < kRuns; ++run) {
         QProcess rewriter;
         rewriter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        rewriter.start(QStringLiteral(PORUKANO_HISTORY_REWRITER), {path});
+        // Text mode: a Windows helper's standard output ends its lines in "\r\n",
+        // which reading as text makes "\n" as everywhere else.
+        rewriter.start(QStringLiteral(PORUKANO_HISTORY_REWRITER), {path}, QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY2(rewriter.waitForStarted(30'000), qPrintable(rewriter.errorString()));
         while (!rewriter.canReadLine() && rewriter.waitForReadyRead(30'000)) {
         }

@@ -62,7 +62,10 @@ void tst_KilledSave::killedSaveLeavesOneWholeSave()
     for (int run = 0; run < kRuns; ++run) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QStringLiteral(PORUKANO_SETTINGS_SAVER), {path, QString::number(last + 1)});
+        // Text mode: a Windows helper's standard output ends its lines in "\r\n",
+        // which reading as text makes "\n" as everywhere else.
+        saver.start(QStringLiteral(PORUKANO_SETTINGS_SAVER), {path, QString::number(last + 1)},
+                    QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY2(saver.waitForStarted(30'000), qPrintable(saver.errorString()));
         // "saved": the first save of this run is whole, the later ones go on.
         while (!saver.canReadLine())
