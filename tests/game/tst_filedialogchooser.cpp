@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -74,8 +75,12 @@ void tst_FileDialogChooser::completionCloses()
         QVERIFY(edit);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         edit->setFocus();
-        // The folder's list is read in the background; completion needs it.
-        QTest::qWait(300);
+        // The folder's list is read in the background and completion needs
+        // it: typed before it is there, the name would find nothing to
+        // complete, and nothing typed later would open the list.
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(files);
+        QVERIFY(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 3; }, 10'000));
         QTest::keyClicks(edit, u"sample"_s);
         popupSeen = QTest::qWaitFor([] { return visiblePopup() != nullptr; }, 5000);
         QTest::keyClicks(edit, u".DAT"_s);
