@@ -7,6 +7,7 @@
 #include "JapaneseFonts.h"
 #include "PartyDialogs.h"
 #include "PartyFeatures.h"
+#include "PhraseWrap.h"
 #include "ReelCell.h"
 #include "SentenceCard.h"
 #include "ShareFeature.h"
@@ -208,23 +209,46 @@ void tst_SentenceCard::longTitlesStandAboveTheirItems()
 
 void tst_SentenceCard::fewLinesAreEvenAndCentred_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<int>("lines");
 
-    QTest::newRow("two lines") << u"しゃっくりが止まらなくなった校長先生が"_s << 2;
-    QTest::newRow("three lines") << u"駅前の商店街のいちばん奥にある古い喫茶店で"_s << 3;
-    QTest::newRow("a paragraph") << repeated(u"終電を逃した課長が駅前のベンチで"_s, 120) << 0;
+    // An item of a few lines is made of these phrases in turn, as many as
+    // take that many lines of the item's column: how many fit a line depends
+    // on the face's widths and on where lines may break (between phrases,
+    // or between any two characters where there is no analyser).
+    QTest::newRow("two lines") << QStringList{u"しゃっくりが"_s, u"止まらなくなった"_s, u"校長先生が"_s} << 2;
+    QTest::newRow("three lines") << QStringList{u"駅前の"_s,   u"商店街の"_s, u"いちばん"_s,
+                                                u"奥にある"_s, u"古い"_s,     u"喫茶店で"_s}
+                                 << 3;
+    QTest::newRow("a paragraph") << QStringList{u"終電を逃した課長が駅前のベンチで"_s} << 0;
 }
 
 void tst_SentenceCard::fewLinesAreEvenAndCentred()
 {
-    QFETCH(QString, item);
+    QFETCH(QStringList, phrases);
     QFETCH(int, lines);
 
     const QFont face = installedGothicFont(proportionalGothicFamily(), 12);
-    const SentenceCard card({u"どこで"_s}, {item}, {}, {}, 0, face);
+    const auto cardOf = [&face](const QString &item) { return SentenceCard({u"どこで"_s}, {item}, {}, {}, 0, face); };
+    QString item;
+    SentenceCard::Block probe;
+    if (lines > 0) {
+        // The column and the text's size as the card gives a short item.
+        probe = cardOf(phrases.first()).rows()[0].item;
+        QFont font = face;
+        font.setPixelSize(probe.pixelSize);
+        const QFontMetricsF metrics(font);
+        for (qsizetype n = 0; wrapAtPhrases(item, metrics, probe.box.width()).size() < lines; ++n)
+            item += phrases[n % phrases.size()];
+        QCOMPARE(wrapAtPhrases(item, metrics, probe.box.width()).size(), lines);
+    } else {
+        item = repeated(phrases.first(), 120);
+    }
+    const SentenceCard card = cardOf(item);
     const SentenceCard::Block &block = card.rows()[0].item;
     QCOMPARE(drawnText(block), item);
+    if (lines > 0)
+        QCOMPARE(block.pixelSize, probe.pixelSize);
     QFont font = face;
     font.setPixelSize(block.pixelSize);
     const QFontMetricsF metrics(font);
@@ -236,7 +260,7 @@ void tst_SentenceCard::fewLinesAreEvenAndCentred()
     }
     if (lines > 0) {
         // As few lines as the text needs, none far shorter than the others.
-        QCOMPARE(block.lines.size(), lines);
+        QVERIFY2(block.lines.size() == lines, qPrintable(block.lines.join(u'|')));
         QVERIFY2(shortest >= longest * 0.6, qPrintable(block.lines.join(u'|')));
         QCOMPARE(block.alignment, Qt::AlignHCenter);
     } else {
