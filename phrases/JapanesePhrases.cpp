@@ -134,13 +134,58 @@ QList<qsizetype> unicodeLineBreaks(QStringView text)
     return breaks;
 }
 
+namespace {
+
+enum class Run { Other, Kanji, Katakana };
+
+Run runOf(char32_t c)
+{
+    const QChar::Script script = QChar::script(c);
+    if (script == QChar::Script_Han)
+        return Run::Kanji;
+    // The long-vowel mark, full or half width, belongs to no script, yet
+    // inside katakana it is part of the word (ゴール, ｺｰﾙ).
+    if (script == QChar::Script_Katakana || c == U'\u30FC' || c == U'\uFF70')
+        return Run::Katakana;
+    return Run::Other;
+}
+
+// The character that ends at offset at, and the one that starts there.
+char32_t before(QStringView text, qsizetype at)
+{
+    const QChar last = text[at - 1];
+    if (last.isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[at - 2], last);
+    return last.unicode();
+}
+
+char32_t after(QStringView text, qsizetype at)
+{
+    const QChar first = text[at];
+    if (first.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text[at + 1]);
+    return first.unicode();
+}
+
+} // namespace
+
+QList<qsizetype> breaksWithoutAnalyser(QStringView text)
+{
+    QList<qsizetype> breaks = unicodeLineBreaks(text);
+    breaks.removeIf([text](qsizetype at) {
+        const Run run = runOf(before(text, at));
+        return run != Run::Other && run == runOf(after(text, at));
+    });
+    return breaks;
+}
+
 QList<qsizetype> phraseBreaks(QStringView text)
 {
     if (text.isEmpty())
         return {};
     const std::optional<QList<Morpheme>> morphemes = morphemesOf(text);
     if (!morphemes)
-        return unicodeLineBreaks(text);
+        return breaksWithoutAnalyser(text);
     // A phrase starts after the spaces before it, so no line begins with one.
     QList<qsizetype> breaks;
     for (qsizetype start : phraseStarts(*morphemes)) {

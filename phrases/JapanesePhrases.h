@@ -10,7 +10,7 @@ namespace porukano {
 // Where a line of Japanese may break without cutting a word: between its
 // phrases (文節), 「しゃっくりが｜止まらなく｜なった」, never inside
 // 「喫茶店」. Offsets into text, each after 0 and before its end, ascending.
-// Without the analyser these are the breaks Unicode's line breaking allows.
+// Without the analyser these are breaksWithoutAnalyser's.
 QList<qsizetype> phraseBreaks(QStringView text);
 
 // The text cut at those breaks; together they make the text again.
@@ -29,8 +29,14 @@ bool hasMorphologicalAnalyser();
 // characters, at spaces and after hyphens.
 QList<qsizetype> unicodeLineBreaks(QStringView text);
 
-// Texts longer than this are broken by Unicode's rules alone, to bound the
-// analyser's cost.
+// The breaks Unicode's line breaking allows, save those inside a run of
+// kanji or of katakana: such a run is most often one word (時間, 喫茶店,
+// ゴールデンウィーク), which the analyser would keep whole too. A run wider
+// than a line is cut where it must by whatever wraps it.
+QList<qsizetype> breaksWithoutAnalyser(QStringView text);
+
+// Texts longer than this are broken as without the analyser, to bound its
+// cost.
 inline constexpr qsizetype kLongestAnalysedText = 2000;
 
 } // namespace porukano

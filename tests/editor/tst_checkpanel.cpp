@@ -2,6 +2,7 @@
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
+#include "JapanesePhrases.h"
 #include "NoEditorFiles.h"
 #include "PhraseLabel.h"
 #include "PhraseWrap.h"
@@ -211,12 +212,17 @@ void TestCheckPanel::dealBreaksBetweenPhrases()
         QVERIFY2(lines.size() > 4, qPrintable(label->text()));
         QCOMPARE(QString(lines.join(QString())).remove(u' '), QString(label->phraseText()).remove(u'\n').remove(u' '));
         for (const QString &line : lines) {
-            QVERIFY2(!line.endsWith(u"朝ご"_s) && !line.startsWith(u"はん"_s), qPrintable(label->text()));
+            // A word of kana is known as one by the analyser alone; a kanji
+            // compound is kept whole either way.
+            if (hasMorphologicalAnalyser())
+                QVERIFY2(!line.endsWith(u"朝ご"_s) && !line.startsWith(u"はん"_s), qPrintable(label->text()));
             QVERIFY2(!line.endsWith(u"時"_s) && !line.startsWith(u"間"_s), qPrintable(label->text()));
         }
         const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, label->text());
         QVERIFY(label->heightForWidth(width) >= needed.height());
     }
+    if (!hasMorphologicalAnalyser())
+        QSKIP("no MeCab with a dictionary here: that no line breaks inside a word of kana was not checked");
 }
 
 void TestCheckPanel::closingMarksStayOnTheirLine_data()

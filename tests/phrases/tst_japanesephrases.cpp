@@ -22,6 +22,8 @@ private slots:
     void rulesWithoutTheAnalyser_data();
     void rulesWithoutTheAnalyser();
     void fallbackIsUnicodeLineBreaking();
+    void fallbackKeepsRunsOfKanjiAndKatakana_data();
+    void fallbackKeepsRunsOfKanjiAndKatakana();
     void longTextIsNotAnalysed();
 };
 
@@ -145,12 +147,42 @@ void TestJapanesePhrases::fallbackIsUnicodeLineBreaking()
     QCOMPARE(unicodeLineBreaks(u"ABC DEF"_s), QList<qsizetype>{4});
 }
 
+void TestJapanesePhrases::fallbackKeepsRunsOfKanjiAndKatakana_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("breaks");
+
+    QTest::newRow("a kanji compound") << u"喫茶店で"_s << QList<qsizetype>{3};
+    // Between kana and kanji, and between kana, Unicode's breaks stay.
+    QTest::newRow("kanji among kana") << u"朝ごはんの時間に"_s << QList<qsizetype>{1, 2, 3, 4, 5, 7};
+    QTest::newRow("katakana with long vowels") << u"ゴールデンウィークの初日"_s << QList<qsizetype>{9, 10};
+    QTest::newRow("kanji then katakana") << u"東京タワー"_s << QList<qsizetype>{2};
+    QTest::newRow("kanji outside the basic plane") << u"𠮷野家で"_s << QList<qsizetype>{4};
+    QTest::newRow("half-width katakana") << u"ｺｰﾋｰを"_s << QList<qsizetype>{4};
+    QTest::newRow("Latin as Unicode breaks it") << u"ABC DEF"_s << QList<qsizetype>{4};
+}
+
+void TestJapanesePhrases::fallbackKeepsRunsOfKanjiAndKatakana()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, breaks);
+    const QList<qsizetype> found = breaksWithoutAnalyser(text);
+    QCOMPARE(found, breaks);
+    // Never a break Unicode does not allow.
+    const QList<qsizetype> unicode = unicodeLineBreaks(text);
+    for (const qsizetype at : found)
+        QVERIFY2(unicode.contains(at), qPrintable(QString::number(at)));
+    if (!hasMorphologicalAnalyser())
+        QCOMPARE(phraseBreaks(text), found);
+}
+
 void TestJapanesePhrases::longTextIsNotAnalysed()
 {
-    // Past the bound the cost stays Unicode's, whatever the text.
+    // Past the bound the cost stays that of the rules without the analyser,
+    // whatever the text.
     const QString text = u"喫茶店で"_s.repeated(kLongestAnalysedText / 4 + 1);
     QVERIFY(text.size() > kLongestAnalysedText);
-    QCOMPARE(phraseBreaks(text), unicodeLineBreaks(text));
+    QCOMPARE(phraseBreaks(text), breaksWithoutAnalyser(text));
 }
 
 QTEST_GUILESS_MAIN(TestJapanesePhrases)
