@@ -214,7 +214,14 @@ std::unique_ptr<QFile> cutInBackground(const QString &path, Content &content)
     if (!lock.take().isEmpty() || stampOf(path) != content.seen)
         return {}; // changed meanwhile: the next write takes care of it
     auto old = std::make_unique<QFile>(path);
-    if (!old->open(QIODevice::ReadOnly) || !writeLines(path, content.lines).isEmpty())
+#ifndef Q_OS_WIN
+    // Held open past the rename, so that its blocks are freed when the
+    // caller lets it go. Windows puts no file in the place of one still
+    // open, so there the rename frees them itself.
+    if (!old->open(QIODevice::ReadOnly))
+        return {};
+#endif
+    if (!writeLines(path, content.lines).isEmpty())
         return {};
     content.seen = stampOf(path);
     content.cut = false;

@@ -65,8 +65,9 @@ QString writeLines(const QString &path, const QList<QByteArray> &lines);
 
 // On the reading thread: a file holding more than is kept (past the
 // capacity or MaxBytes) is cut to the lines kept, under its lock, unless it
-// changed since it was read. The old file, still open, which the caller
-// closes once it may wait: freeing its blocks can take seconds.
+// changed since it was read. The old file, still open (save on Windows,
+// which replaces no open file), which the caller closes once it may wait:
+// freeing its blocks can take seconds.
 std::unique_ptr<QFile> cutInBackground(const QString &path, Content &content);
 
 // Removes the staging files a copy of the game killed mid-write left beside

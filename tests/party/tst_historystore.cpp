@@ -13,6 +13,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
@@ -27,6 +30,16 @@ HistoryEntry game(int n, bool favourite = false)
     entry.items = {u"朝%1に"_s.arg(n), u"駅で"_s, u"猫が"_s, u"寝た"_s};
     entry.favourite = favourite;
     return entry;
+}
+
+// Whether this Windows program runs under Wine, whose ntdll says so.
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 // Private to the user: nothing for the group or others. Windows keeps no
@@ -418,6 +431,9 @@ private slots:
 
     void oversizedFileKeepsTheNewest()
     {
+        if (underWine())
+            QSKIP("under Wine 8 every allocation walks the heap's free blocks: reading 10000 long entries again "
+                  "beside another 10000 takes past QtTest's five minutes; Windows' own heap does not");
         // Past the most the game reads, the file's newest part is read and
         // the file cut to it.
         QTemporaryDir dir;
