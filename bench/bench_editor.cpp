@@ -1,14 +1,19 @@
 // The data file editor's window over big lists and huge items: how long
-// opening, choosing the huge item's row, a small edit, the check of the
-// edited file until the panel shows it, a search, 文を試す and saving take, against reading and writing the file's
-// bytes, and the longest the window's event loop went without turning (a stall).
+// opening, choosing the huge item's row, a small edit and its undo and redo,
+// the check of the edited file until the panel shows it, a search, 文を試す,
+// a move of several items and its undo and redo, and
+// saving take, against reading and writing the file's bytes, and the longest
+// the window's event loop went without turning (a stall). One line a case,
+// of key=value fields (bench/compare takes the medians of several runs).
 //   porukano-bench-editor [folder]   (default: a temporary folder)
 
 #include "CheckPanel.h"
+#include "DataEditorSession.h"
 #include "DataEditorTools.h"
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "FindPanel.h"
+#include "ItemSelection.h"
 #include "ItemsPanel.h"
 #include "MessagePresenter.h"
 #include "RandomSource.h"
@@ -21,6 +26,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <cstdio>
 
@@ -76,6 +82,12 @@ public:
         m_timer.start();
     }
     qint64 longest() const { return m_longest; }
+    // Starts over: the anchors stop the event loop on purpose.
+    void restart()
+    {
+        m_longest = 0;
+        m_clock.restart();
+    }
 
 private:
     QTimer m_timer;
@@ -109,26 +121,51 @@ double timed(Step step)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void runCase(const QString &name, const QString &path, const QByteArray &bytes)
+// The anchors, made as the editor's own steps find the disk: the read of a
+// file that was just written (its pages cached, as the open finds them), and
+// a QSaveFile write that replaces a file of the same size (whose pages go,
+// as the save's old file's do).
+double readAnchor(const QString &path)
 {
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            std::printf("%s: cannot write %s\n", qPrintable(name), qPrintable(path));
-            return;
-        }
-    }
-    const double readBytes = timed([&] {
+    return timed([&] {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             (void)file.readAll();
     });
-    const double writeBytes = timed([&] {
-        QSaveFile file(path + u".copy"_s);
+}
+
+double writeAnchor(const QString &path, const QByteArray &bytes)
+{
+    return timed([&] {
+        QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
             file.commit();
     });
-    QFile::remove(path + u".copy"_s);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// One step of the window, the events it posts handled.
+template <typename Step>
+double windowStep(Step step)
+{
+    return timed([&] {
+        step();
+        QCoreApplication::processEvents();
+    });
+}
+
+void runCase(const QString &name, const QString &path, const QByteArray &bytes)
+{
+    const QString copy = path + u".copy"_s;
+    if (!writeFile(path, bytes) || !writeFile(copy, bytes)) {
+        std::printf("case=%s error=cannot-write\n", qPrintable(name));
+        return;
+    }
 
     SilentMessages messages;
     NoFiles files;
@@ -138,6 +175,8 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     QWidget owner;
     DataEditorTools tools(owner, DataEditorContext{&messages, &files, &random, {}}, {[&] { return path; }, {}}, &files);
     std::unique_ptr<DataEditorWindow> window;
+    const double readBytes = readAnchor(path);
+    meter.restart();
     const double open = timed([&] {
         window.reset(tools.editCurrentFile());
         if (!window)
@@ -147,7 +186,7 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
         QCoreApplication::processEvents();
     });
     if (!window) {
-        std::printf("%s: cannot open %s\n", qPrintable(name), qPrintable(path));
+        std::printf("case=%s error=cannot-open\n", qPrintable(name));
         return;
     }
     settle();
@@ -155,40 +194,48 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     // The check of the file as opened is over before the edit, so that the
     // check after the edit is measured alone.
     waitUntilChecked(*window);
-    const double select = timed([&] {
+    QUndoStack &undo = *window->session().undoStack();
+    const double select = windowStep([&] {
         window->selectSection(0);
         window->items().selectItem(0);
-        QCoreApplication::processEvents();
     });
-    const double edit = timed([&] {
-        window->items().addItems({u"追加"_s});
-        QCoreApplication::processEvents();
-    });
+    const double edit = windowStep([&] { window->items().addItems({u"追加"_s}); });
     // From the edit until the panel shows the check of the edited file: the
     // pause that lets a run of edits be checked once, and the check itself.
     const double checkDone = edit + timed([&] { waitUntilChecked(*window); });
-    const double find = timed([&] {
+    const double find = windowStep([&] {
         window->find().openFind();
         window->find().findChild<QLineEdit *>(u"FindEdit"_s)->setText(u"項目2-1"_s);
         window->find().findNow();
-        QCoreApplication::processEvents();
     });
-    const double tryIt = timed([&] {
-        window->check().trySentence();
-        QCoreApplication::processEvents();
-    });
+    const double tryIt = windowStep([&] { window->check().trySentence(); });
+    const double undoEdit = windowStep([&] { undo.undo(); });
+    const double redoEdit = windowStep([&] { undo.redo(); });
+    // Five items of the first section, the huge one among them where there
+    // is one, to the second section.
+    window->selectSection(0);
+    window->items().selectItems({0, 1, 2, 3, 4});
+    const double move = windowStep([&] { window->items().selection().moveTo(1); });
+    const double undoMove = windowStep([&] { undo.undo(); });
+    const double redoMove = windowStep([&] { undo.redo(); });
+    settle(100);
+    const qint64 stallSteps = meter.longest();
+    const double writeBytes = writeAnchor(copy, bytes);
+    meter.restart();
     const double save = timed([&] { window->saveFile(); });
     settle();
-    const qint64 stall = meter.longest();
+    const qint64 stall = std::max(stallSteps, meter.longest());
     window->close();
     window.reset();
+    QFile::remove(copy);
 
-    std::printf("%-22s %9.1f MB | read %7.1f ms, write %7.1f ms | open %8.1f ms, select %7.1f ms, edit %7.1f ms,"
-                " check until current %8.1f ms, find %7.1f ms, try %7.1f ms, save %8.1f ms | longest stall %lld ms"
-                " (%lld ms while opening) | open %.2f x the read, save %.2f x the write\n",
-                qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, checkDone, find, tryIt,
-                save, static_cast<long long>(stall), static_cast<long long>(stallOpen), open / readBytes,
-                save / writeBytes);
+    std::printf("case=%s mb=%.1f read_ms=%.1f write_ms=%.1f open_ms=%.1f select_ms=%.1f edit_ms=%.1f"
+                " undo_edit_ms=%.1f redo_edit_ms=%.1f check_ms=%.1f find_ms=%.1f try_ms=%.1f move_ms=%.1f"
+                " undo_move_ms=%.1f redo_move_ms=%.1f save_ms=%.1f stall_ms=%lld open_stall_ms=%lld"
+                " open_ratio=%.3f save_ratio=%.3f\n",
+                qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, undoEdit, redoEdit,
+                checkDone, find, tryIt, move, undoMove, redoMove, save, static_cast<long long>(stall),
+                static_cast<long long>(stallOpen), open / readBytes, save / writeBytes);
     std::fflush(stdout);
 }
 
@@ -206,8 +253,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     using porukano::bench::makeFile;
     using porukano::bench::runCase;
-    runCase(u"4 x 30,000 items"_s, QDir(folder).filePath(u"big.txt"_s), makeFile(30000, 0));
-    runCase(u"one 5 MB item"_s, QDir(folder).filePath(u"item5mb.txt"_s), makeFile(10, 5'000'000 / 3));
-    runCase(u"one 100 MB item"_s, QDir(folder).filePath(u"item100mb.txt"_s), makeFile(10, 100'000'000 / 3));
+    runCase(u"items4x30000"_s, QDir(folder).filePath(u"big.txt"_s), makeFile(30000, 0));
+    runCase(u"item5mb"_s, QDir(folder).filePath(u"item5mb.txt"_s), makeFile(10, 5'000'000 / 3));
+    runCase(u"item100mb"_s, QDir(folder).filePath(u"item100mb.txt"_s), makeFile(10, 100'000'000 / 3));
     return 0;
 }

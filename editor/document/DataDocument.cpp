@@ -3,18 +3,11 @@
 #include "SectionReader.h"
 #include "SectionTables.h"
 #include "Utf8Lines.h"
-#include "WholeWrite.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <future>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,118 +33,12 @@ LineEnd commonLineEnd(const DocumentContent &content, LineEnd fallback)
     return lf >= cr ? LineEnd::Lf : LineEnd::Cr;
 }
 
-QString quoted(const QString &text)
-{
-    constexpr int shown = 30;
-    return u"「%1」"_s.arg(shortQuote(text, shown));
-}
-
-// How a message names a line of section s.
-QString lineLabel(const DocumentContent &content, int s, const DocumentSection &section, int line, EditFocus &where)
-{
-    where.section = s;
-    const QString in = sectionLabel(content, s);
-    const DocumentLine &l = section.lines()[line];
-    switch (l.role) {
-    case LineRole::Item:
-        for (int k = 0; k < section.itemCount(); ++k) {
-            if (section.itemLine(k) == line) {
-                where.item = k;
-                return u"%1の項目 %2%3"_s.arg(in, QString::number(k + 1), quoted(l.text));
-            }
-        }
-        break;
-    case LineRole::Comment:
-        for (int c = 0; c < section.commentCount(); ++c)
-            if (section.commentLine(c) == line)
-                where.comment = c;
-        return u"%1のコメント%2"_s.arg(in, quoted(l.text));
-    case LineRole::Title:
-        return u"セクション %1 のタイトル%2"_s.arg(QString::number(s + 1), quoted(l.text.sliced(1)));
-    case LineRole::Suffix:
-        return u"%1の接尾語%2"_s.arg(in, quoted(l.text.sliced(1)));
-    case LineRole::Marker:
-    case LineRole::Terminator:
-        break;
-    }
-    return u"%1の行%2"_s.arg(in, quoted(l.text));
-}
-
 QString keptOrNot(const QString &path)
 {
     return QFileInfo::exists(path) ? u"元のファイルはそのままです。"_s : u"ファイルは作られていません。"_s;
 }
 
-// Why a line cannot be written in an encoding, with the look-alike that
-// can, when there is one.
-void describeUnencodable(const DocumentContent &content, int s, int line, TextEncoding encoding,
-                         DataDocument::Encoded &result)
-{
-    const DocumentSection &section = content.sections[s];
-    const DocumentLine &l = section.lines()[line];
-    const QString character = firstUnencodable(encoding, l.text);
-    const QString where = lineLabel(content, s, section, line, result.where);
-    result.problem = u"%1には、%2 で書けない文字「%3」があります。その文字を消すか、ほかの文字に換えてください。"_s.arg(
-        where, describeEncoding(encoding), character);
-    const QString lookAlike = encodableLookAlike(encoding, l.text);
-    if (!lookAlike.isEmpty()) {
-        const bool heading = l.role == LineRole::Title || l.role == LineRole::Suffix;
-        result.safeForm = heading ? lookAlike.sliced(1) : lookAlike;
-        result.problem += u"「%1」にすれば書けます。"_s.arg(result.safeForm);
-    }
-    if (encoding == TextEncoding::ShiftJis)
-        result.problem += u"名前を付けて保存で UTF-8 を選べば、そのままでも書けます。"_s;
-}
-
-// Whether the file holds exactly these bytes, read a block at a time so
-// that a huge file is never held twice. Read as the game reads: an
-// ordinary file, opened for reading only.
-bool holdsBytes(const QString &path, const QList<QByteArrayView> &pieces, qsizetype size)
-{
-    constexpr qsizetype kBlock = qsizetype(4) * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
-        return false;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    for (const QByteArrayView piece : pieces) {
-        for (qsizetype at = 0; at < piece.size();) {
-            const qsizetype n = std::min(kBlock, piece.size() - at);
-            if (file.read(block.data(), n) != n || QByteArrayView(block).first(n) != piece.sliced(at, n))
-                return false;
-            at += n;
-        }
-    }
-    char extra = 0;
-    return file.read(&extra, 1) == 0;
-}
-
 } // namespace
-
-DiskStamp DiskStamp::of(const QString &path)
-{
-    DiskStamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat info
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = info.st_size;
-    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    stamp.statusChanged = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return stamp;
-    stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch();
-    stamp.statusChanged = info.metadataChangeTime().toMSecsSinceEpoch();
-#endif
-    return stamp;
-}
 
 DataDocument::DataDocument() = default;
 
@@ -188,7 +75,8 @@ DataDocument DataDocument::fromBytes(QByteArrayView bytes, const QString &path)
     return fromDecoded(owned, decodeDataFile(owned), path);
 }
 
-std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, const QString &path)
+std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, const QString &path,
+                                                   const std::stop_token &stop)
 {
     // The loader's order: a UTF-16 mark decides first, then the UTF-8 mark,
     // then bytes that are UTF-8 throughout are UTF-8.
@@ -199,7 +87,7 @@ std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, cons
     DataFileFormat format;
     format.encoding = TextEncoding::Utf8;
     format.byteOrderMark = bytes.startsWith(mark);
-    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, format.byteOrderMark ? mark.size() : 0);
+    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, format.byteOrderMark ? mark.size() : 0, stop);
     if (!lines)
         return std::nullopt;
     DataDocument document;
@@ -233,28 +121,42 @@ DataDocument DataDocument::fromDecoded(const QByteArray &bytes, const DecodedTex
     return document;
 }
 
-DataDocument::OpenResult DataDocument::open(const QString &path)
+DataDocument::OpenResult DataDocument::open(const QString &path, const WorkControl &control)
 {
     OpenResult result;
     // Taken before the bytes are read: a write while they are read then
     // shows as a change, never the other way round.
     const DiskStamp stamp = DiskStamp::of(path);
-    const DataFileBytes read = readDataFileBytes(path);
+    const DataFileBytes read = readFileBytes(path, control, result.stopped);
+    if (result.stopped || control.stopsAt(WorkStep::Read)) {
+        result.stopped = true;
+        return result;
+    }
     if (!read.ok) {
         result.reason = read.reason;
         return result;
     }
+    // Read into a document of its own: one that is stopped, or that cannot
+    // be read, leaves this one as it was.
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (std::optional<DataDocument> utf8 = fromUtf8(read.bytes, absolute)) {
-        *this = std::move(*utf8);
-    } else {
+    std::optional<DataDocument> opened = fromUtf8(read.bytes, absolute, control.stop);
+    if (control.stopRequested()) {
+        result.stopped = true;
+        return result;
+    }
+    if (!opened) {
         const DecodedText decoded = decodeDataFile(read.bytes);
         if (!decoded.ok) {
             result.reason = decoded.reason;
             return result;
         }
-        *this = fromDecoded(read.bytes, decoded, absolute);
+        opened = fromDecoded(read.bytes, decoded, absolute);
     }
+    if (control.stopsAt(WorkStep::Decoded)) {
+        result.stopped = true;
+        return result;
+    }
+    *this = std::move(*opened);
     m_stamp = stamp;
     m_savedContent = m_content;
     m_savedFormat = m_format;
@@ -336,7 +238,11 @@ DataDocument::Encoded DataDocument::encodePieces(const DataFileFormat &format, E
             } else if (auto bytes = encodeExactly(format.encoding, line.text)) {
                 made(std::move(*bytes));
             } else {
-                describeUnencodable(m_content, s, i, format.encoding, result);
+                Unencodable problem;
+                describeUnencodable(m_content, s, i, format.encoding, problem);
+                result.problem = problem.problem;
+                result.safeForm = problem.safeForm;
+                result.where = problem.where;
                 return result;
             }
             put(ends[int(rule.endOf(line, s == n - 1 && i == lines.size() - 1))]);
@@ -371,9 +277,9 @@ QString DataDocument::readBackTextDifference(const DataFileFormat &format) const
     return tablesDifference(m_content, ReadSectionsFromText(std::move(text), tables), tables);
 }
 
-DataDocument::SaveResult DataDocument::save(SaveMode mode)
+DataDocument::SaveResult DataDocument::save(SaveMode mode, const WorkControl &control)
 {
-    return saveAs(m_path, m_format, mode);
+    return saveAs(m_path, m_format, mode, control);
 }
 
 DiskChange DataDocument::diskChange() const
@@ -386,7 +292,8 @@ DiskChange DataDocument::diskChange() const
     return now.exists ? DiskChange::Changed : DiskChange::Removed;
 }
 
-DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested, SaveMode mode)
+DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFileFormat &requested, SaveMode mode,
+                                              const WorkControl &control)
 {
     SaveResult result;
     const DataFileFormat format = requested;
@@ -418,6 +325,10 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
             u"このまま保存すると、ゲームには大きすぎて読めないファイルになります（%1 バイト、上限は %2 バイト）。\n"
             u"保存しませんでした。"_s.arg(pieces.size)
                 .arg(MaxDataFileBytes);
+        return result;
+    }
+    if (control.stopsAt(WorkStep::Encoded)) {
+        result.stopped = true;
         return result;
     }
     // How the game will read the bytes is worked out while they are being
@@ -456,16 +367,33 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
         result.message = u"ファイルに書き込めません（%1）: %2\n%3"_s.arg(file.errorString(), path, keptOrNot(path));
         return result;
     }
-    if (const QString reason = writeWhole(file, pieces.views, path); !reason.isEmpty()) {
+    // A stopped save leaves no new file behind, and the old one as it was.
+    const auto stopWriting = [&] {
+        if (difference.valid())
+            (void)difference.get();
+        file.cancelWriting();
+        file.commit();
+        result.stopped = true;
+    };
+    bool stopped = false;
+    if (const QString reason = writePieces(file, pieces.views, path, control, stopped); !reason.isEmpty()) {
         (void)difference.get();
         file.cancelWriting();
         file.commit();
         result.message = u"ファイルを保存できませんでした（%1）: %2\n%3"_s.arg(reason, path, keptOrNot(path));
         return result;
     }
+    if (stopped || control.stopsAt(WorkStep::Written)) {
+        stopWriting();
+        return result;
+    }
     if (refuseIfDifferent(difference.get())) {
         file.cancelWriting();
         file.commit();
+        return result;
+    }
+    if (control.stopsAt(WorkStep::Checked)) {
+        stopWriting();
         return result;
     }
     if (!file.commit()) {
@@ -488,44 +416,6 @@ DataDocument::SaveResult DataDocument::saveAs(const QString &path, const DataFil
     result.ok = true;
     result.written = true;
     return result;
-}
-
-QString readBackDifference(const DocumentContent &content, QByteArrayView bytes)
-{
-    SectionTables tables;
-    return tablesDifference(content, ReadSectionsFromBytes(bytes, tables), tables);
-}
-
-QString tablesDifference(const DocumentContent &content, const LoadResult &load, const SectionTables &tables)
-{
-    if (!load.ok)
-        return u"ゲームがファイルを読み込めなくなります: %1"_s.arg(load.reason);
-    if (tables.sectionCount() != content.sectionCount()) {
-        return u"セクションの数が %1 個ではなく %2 個になります。"_s.arg(content.sectionCount())
-            .arg(tables.sectionCount());
-    }
-    for (int s = 0; s < content.sectionCount(); ++s) {
-        const DocumentSection &section = content.sections[s];
-        const int t = s + 1;
-        const QString in = sectionLabel(content, s);
-        if (tables.rowTitle(t) != section.title())
-            return u"%1のタイトルが%2になります。"_s.arg(in, quoted(tables.rowTitle(t)));
-        if (tables.itemSuffix(t) != section.suffix())
-            return u"%1の接尾語が%2になります。"_s.arg(in, quoted(tables.itemSuffix(t)));
-        if (tables.isDealt(t) == section.isMarked())
-            return u"%1の「使わない」の印が変わります。"_s.arg(in);
-        if (tables.itemCount(t) != section.itemCount()) {
-            return u"%1の項目が %2 個ではなく %3 個になります。"_s.arg(in, QString::number(section.itemCount()),
-                                                                       QString::number(tables.itemCount(t)));
-        }
-        for (int k = 0; k < section.itemCount(); ++k) {
-            if (tables.itemText(t, k + 1) != section.item(k)) {
-                return u"%1の項目 %2%3が%4になります。"_s.arg(in, QString::number(k + 1), quoted(section.item(k)),
-                                                              quoted(tables.itemText(t, k + 1)));
-            }
-        }
-    }
-    return {};
 }
 
 } // namespace porukano

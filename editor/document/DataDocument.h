@@ -3,6 +3,8 @@
 #include "DataFileFormat.h"
 #include "DocumentContent.h"
 #include "DocumentEdits.h"
+#include "FileWork.h"
+#include "SaveChecks.h"
 #include "SectionReader.h"
 
 #include <QByteArray>
@@ -11,29 +13,6 @@
 #include <optional>
 
 namespace porukano {
-
-// What the file system says of a file without reading it: enough to tell
-// that another program wrote it or took it away since it was last looked
-// at. The status-change time moves with every write and every rename into
-// place, even one that restores the modification time.
-struct DiskStamp
-{
-    bool exists = false;
-    qint64 size = -1;
-    qint64 modified = -1; // since the epoch, as finely as the system tells
-    qint64 statusChanged = -1;
-    // Where the system has them, the file's device and inode: a file saved
-    // by renaming a new one into place is another file, even when it was
-    // written within the same clock tick.
-    quint64 device = 0;
-    quint64 inode = 0;
-
-    static DiskStamp of(const QString &path);
-    friend bool operator==(const DiskStamp &, const DiskStamp &) = default;
-};
-
-// How the file on disk stands to the one that was read or last saved.
-enum class DiskChange : quint8 { None, Changed, Removed };
 
 // A data file as the editor holds it: its content, the file it came from
 // and the form of its bytes. A file opened and written again unchanged gives
@@ -58,10 +37,12 @@ public:
     struct OpenResult
     {
         bool ok = false;
-        QString reason; // for the player, when ok is false
+        QString reason;       // for the player, when ok is false
+        bool stopped = false; // the caller stopped it; the document is as it was
     };
-    // Replaces this document with the file at path.
-    OpenResult open(const QString &path);
+    // Replaces this document with the file at path; a read that fails or is
+    // stopped leaves it as it was.
+    OpenResult open(const QString &path, const WorkControl &control = {});
 
     const QString &path() const { return m_path; }
     bool isUntitled() const { return m_path.isEmpty(); }
@@ -99,17 +80,21 @@ public:
         // holds these very bytes, and is left as it is (same time, same
         // inode).
         bool written = false;
+        // The caller stopped it before the new file took the old one's
+        // place: nothing was written, and no new file is left behind.
+        bool stopped = false;
     };
     enum class SaveMode : quint8 { RefuseIfChanged, Overwrite };
     // Writes the file atomically where it came from: a failed save leaves
     // the old file as it was.
-    SaveResult save(SaveMode mode = SaveMode::RefuseIfChanged);
+    SaveResult save(SaveMode mode = SaveMode::RefuseIfChanged, const WorkControl &control = {});
     // The same to another file, in the form given, which from then on is the
     // file's form. In the form the file was read in, the lines that did not
     // change keep their very bytes; in another, every line is written anew.
     // A save to the file that was read never overwrites it when another
     // program has changed it since, unless asked to.
-    SaveResult saveAs(const QString &path, const DataFileFormat &format, SaveMode mode = SaveMode::RefuseIfChanged);
+    SaveResult saveAs(const QString &path, const DataFileFormat &format, SaveMode mode = SaveMode::RefuseIfChanged,
+                      const WorkControl &control = {});
 
     // Whether the file has been changed or removed on disk since this
     // document read or saved it; None for a file that has no name.
@@ -132,7 +117,8 @@ private:
     QString readBackTextDifference(const DataFileFormat &format) const;
 
     // A file that is UTF-8 throughout, read in one pass; nothing for any other.
-    static std::optional<DataDocument> fromUtf8(const QByteArray &bytes, const QString &path);
+    static std::optional<DataDocument> fromUtf8(const QByteArray &bytes, const QString &path,
+                                                const std::stop_token &stop = {});
     static DataDocument fromDecoded(const QByteArray &bytes, const DecodedText &decoded, const QString &path);
 
     QString m_path;
@@ -152,12 +138,5 @@ private:
     DocumentContent m_savedContent;
     DataFileFormat m_savedFormat;
 };
-
-// Why bytes, read by the game's loader, differ from what the content shows;
-// empty text when they read back exactly as it (sections, titles, suffixes,
-// markers and items).
-QString readBackDifference(const DocumentContent &content, QByteArrayView bytes);
-// The same for what a load made of the file.
-QString tablesDifference(const DocumentContent &content, const LoadResult &load, const SectionTables &tables);
 
 } // namespace porukano

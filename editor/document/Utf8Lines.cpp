@@ -14,6 +14,9 @@ namespace {
 // A job decodes about this many bytes: large enough that a job costs
 // nothing to hand out, small enough that a huge line spreads over threads.
 constexpr qsizetype kJobBytes = qsizetype(2) * 1024 * 1024;
+// A huge line is decoded in pieces of this many bytes, each through a
+// buffer that stays in the core's cache.
+constexpr qsizetype kPieceBytes = qsizetype(256) * 1024;
 // Bytes that are looked at first, alone: a Shift_JIS file shows itself
 // there, before any thread is started.
 constexpr qsizetype kProbeBytes = 4096;
@@ -107,8 +110,8 @@ struct Job
     qsizetype line = 0;      // the huge line a piece belongs to
     qsizetype from = 0;      // the piece's bytes, within the file
     qsizetype size = 0;
-    QChar *target = nullptr; // where a piece's text goes
-    qsizetype written = 0;   // units the piece gave
+    qsizetype units = 0; // what the piece decodes to, when it is UTF-8
+    qsizetype at = 0;    // where its text goes in the line's
 };
 
 struct HugeLine
@@ -116,12 +119,24 @@ struct HugeLine
     qsizetype line = 0;
     qsizetype firstJob = 0;
     qsizetype jobCount = 0;
-    QString scratch;
 };
+
+// The UTF-16 units that valid UTF-8 decodes to: one for each byte that
+// begins a character, and a second for each four-byte one. Bytes that are
+// not UTF-8 may decode to other counts; the decoder then says so.
+qsizetype utf16Units(const char *p, qsizetype n)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+    }
+    return units;
+}
 
 } // namespace
 
-std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from)
+std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, const std::stop_token &stopToken)
 {
     const char *data = bytes.constData();
     {
@@ -147,23 +162,21 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from)
     QList<HugeLine> huge;
     for (qsizetype i = 0; i < spans.size();) {
         if (spans[i].size > kJobBytes) {
-            // Room for as many units as bytes, which UTF-8 never exceeds;
-            // each piece is decoded at its own byte offset, and copied into
-            // the line's text, made to measure, once all are done.
-            HugeLine record{i, jobs.size(), 0, QString(spans[i].size, Qt::Uninitialized)};
+            // The line's text is made to measure once the pieces' units are
+            // counted; each piece is then decoded into its own place in it.
+            HugeLine record{i, jobs.size(), 0};
             qsizetype at = spans[i].start;
             const qsizetype stop = spans[i].start + spans[i].size;
             while (at < stop) {
-                qsizetype n = std::min(kJobBytes, stop - at);
+                qsizetype n = std::min(kPieceBytes, stop - at);
                 if (at + n < stop)
                     n = wholeSequences(data + at, n);
                 if (n == 0)
-                    n = std::min(kJobBytes, stop - at); // broken anyway: the decoder says so
+                    n = std::min(kPieceBytes, stop - at); // broken anyway: the decoder says so
                 Job job;
                 job.line = i;
                 job.from = at;
                 job.size = n;
-                job.target = record.scratch.data() + (at - spans[i].start);
                 jobs.append(job);
                 at += n;
             }
@@ -183,16 +196,50 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from)
         jobs.append(job);
     }
 
-    // The jobs write to lines and pieces of their own only.
-    std::atomic<bool> broken{false};
     Job *const jobData = jobs.data();
+    // The huge lines' text, counted first: a piece that is UTF-8 decodes to
+    // just so many units, so its text goes straight into its place.
+    runInParallel(jobs.size(), [&](qsizetype j) {
+        if (jobData[j].lineCount == 0)
+            jobData[j].units = utf16Units(data + jobData[j].from, jobData[j].size);
+    });
+    QList<QChar *> hugeText(spans.size(), nullptr);
+    for (const HugeLine &record : huge) {
+        qsizetype units = 0;
+        for (qsizetype j = record.firstJob; j < record.firstJob + record.jobCount; ++j) {
+            jobData[j].at = units;
+            units += jobData[j].units;
+        }
+        out.lines[record.line].text = QString(units, Qt::Uninitialized);
+        hugeText[record.line] = out.lines[record.line].text.data();
+    }
+
+    // The jobs write to lines and pieces of their own only. A piece is
+    // decoded into a buffer of the thread's own and copied into its place
+    // only when it gave the units counted for it: bytes that are not UTF-8
+    // never write past their place.
+    std::atomic<bool> broken{false};
     SplitLine *const lineData = out.lines.data();
     const LineSpan *const spanData = spans.constData();
+    QChar *const *const hugeData = hugeText.constData();
     runInParallel(jobs.size(), [&](qsizetype j) {
-        Job &job = jobData[j];
+        if (broken || stopToken.stop_requested()) {
+            broken = true;
+            return;
+        }
+        const Job &job = jobData[j];
         QStringDecoder decoder(QStringConverter::Utf8, kFlags);
         if (job.lineCount == 0) {
-            job.written = decoder.appendToBuffer(job.target, QByteArrayView(data + job.from, job.size)) - job.target;
+            thread_local QList<QChar> piece;
+            if (piece.size() < job.size)
+                piece.resize(job.size);
+            const qsizetype written =
+                decoder.appendToBuffer(piece.data(), QByteArrayView(data + job.from, job.size)) - piece.constData();
+            if (written != job.units) {
+                broken = true;
+                return;
+            }
+            std::memcpy(hugeData[job.line] + job.at, piece.constData(), size_t(written) * sizeof(QChar));
         } else {
             for (qsizetype i = job.firstLine; i < job.firstLine + job.lineCount; ++i) {
                 const LineSpan &span = spanData[i];
@@ -212,23 +259,6 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from)
     if (broken)
         return std::nullopt;
 
-    for (HugeLine &record : huge) {
-        qsizetype units = 0;
-        QList<qsizetype> at;
-        for (qsizetype j = record.firstJob; j < record.firstJob + record.jobCount; ++j) {
-            at.append(units);
-            units += jobs[j].written;
-        }
-        QString text(units, Qt::Uninitialized);
-        QChar *const target = text.data();
-        const qsizetype *const offsets = at.constData();
-        runInParallel(record.jobCount, [&](qsizetype p) {
-            const Job &job = jobData[record.firstJob + p];
-            std::memcpy(target + offsets[p], job.target, size_t(job.written) * sizeof(QChar));
-        });
-        record.scratch = QString();
-        out.lines[record.line].text = std::move(text);
-    }
     for (qsizetype i = 0; i < spans.size(); ++i)
         out.lines[i].end = spans[i].end;
     return out;

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <optional>
+#include <stop_token>
 
 namespace porukano {
 
@@ -23,7 +24,8 @@ struct Utf8Lines
 
 // The lines of bytes from `from` on (behind a byte-order mark), or nothing
 // when those bytes are not UTF-8 through and through; the caller then reads
-// them another way.
-std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from);
+// them another way. A stop asked for meanwhile ends the work early, with
+// nothing.
+std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, const std::stop_token &stop = {});
 
 } // namespace porukano
