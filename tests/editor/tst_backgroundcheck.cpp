@@ -30,6 +30,8 @@ private slots:
     void textTheEncodingCannotHold();
     void decodesInPiecesAsTheGame_data();
     void decodesInPiecesAsTheGame();
+    void bigFileReportedAsTheGameReadsIt_data();
+    void bigFileReportedAsTheGameReadsIt();
 };
 
 void TestBackgroundCheck::answersAsTheCheckMadeHere()
@@ -135,6 +137,41 @@ void TestBackgroundCheck::decodesInPiecesAsTheGame()
         QCOMPARE(pieces.ok, game.ok);
         QCOMPARE(pieces.text, game.text);
     }
+}
+
+void TestBackgroundCheck::bigFileReportedAsTheGameReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("huge");
+    // Big enough to be decoded in pieces, with warnings on both sides of the
+    // huge item: a look-alike terminator, undecodable text and a section
+    // that is never dealt.
+    const QByteArray kanji = "長"_ba.repeated(3'000'000);
+    QTest::newRow("UTF-8") << QByteArray() << kanji;
+    QTest::newRow("UTF-8 with a mark and broken bytes") << "\xEF\xBB\xBF"_ba << kanji + "\xE9\x95"_ba + kanji;
+}
+
+void TestBackgroundCheck::bigFileReportedAsTheGameReadsIt()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, huge);
+    const QByteArray bytes =
+        head + "=いつ\n＊＊＊＊＊\n朝\n"_ba + huge
+        + "\n*****\n=どこで\n駅\n*****\n=だれが\n猫\n*****\n=何をした\n寝た\n*****\n=余り\n夜\n"_ba;
+    const DataDocument document = DataDocument::fromBytes(bytes);
+    const FileCheck check = FileCheck::of(document, u"list"_s);
+    const DataFileReport game = DataFileReport::inspectBytes(document.encode().bytes, u"list"_s);
+    QCOMPARE(check.report->load().encoding, game.load().encoding);
+    QCOMPARE(check.report->deal(), game.deal());
+    QCOMPARE(check.report->tables().itemCount(1), game.tables().itemCount(1));
+    QCOMPARE(check.report->tables().itemText(1, 3), game.tables().itemText(1, 3));
+    QStringList warnings, gameWarnings;
+    for (const ReportWarning &w : check.report->warnings())
+        warnings << w.message();
+    for (const ReportWarning &w : game.warnings())
+        gameWarnings << w.message();
+    QCOMPARE(warnings, gameWarnings);
+    QVERIFY(warnings.size() >= 2);
 }
 
 } // namespace porukano
