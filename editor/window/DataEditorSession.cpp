@@ -90,9 +90,10 @@ DataDocument::SaveResult DataEditorSession::saveAs(const QString &path, const Da
     const QString target = path;
     const DataFileFormat form = format;
     const QPointer<DataEditorSession> self(this);
+    const WorkControl control = newWork();
     setBusy(u"保存しています…"_s);
-    DataDocument::SaveResult result =
-        runBeside([saving = &saving, target, form, mode] { return saving->saveAs(target, form, mode); });
+    DataDocument::SaveResult result = runBeside(
+        [saving = &saving, target, form, mode, control] { return saving->saveAs(target, form, mode, control); });
     if (!self)
         return result;
     m_document = std::move(saving);
@@ -113,7 +114,9 @@ DataDocument::OpenResult DataEditorSession::reload()
     setBusy(u"読み込んでいます…"_s);
     const QString path = m_document.path();
     const QPointer<DataEditorSession> self(this);
-    const DataDocument::OpenResult result = runBeside([again = &again, path] { return again->open(path); });
+    const WorkControl control = newWork();
+    const DataDocument::OpenResult result =
+        runBeside([again = &again, path, control] { return again->open(path, control); });
     if (!self)
         return result;
     if (result.ok)
@@ -126,6 +129,18 @@ DataDocument::OpenResult DataEditorSession::reload()
     emit modifiedChanged(false);
     emit contentChanged({});
     return result;
+}
+
+WorkControl DataEditorSession::newWork()
+{
+    m_stop = std::stop_source();
+    return {m_stop.get_token(), m_probe};
+}
+
+void DataEditorSession::stopWork()
+{
+    if (isBusy())
+        m_stop.request_stop();
 }
 
 void DataEditorSession::setBusy(const QString &doing)

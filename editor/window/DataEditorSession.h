@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <stop_token>
+
 class QUndoStack;
 
 namespace porukano {
@@ -46,6 +49,13 @@ public:
     // window's event loop turns; meanwhile the session is busy, takes no
     // edit, and the window waits.
     bool isBusy() const { return !m_doing.isEmpty(); }
+    // Asks the save or read under way to stop: a save stopped before its
+    // new file takes the old one's place leaves the file as it was and the
+    // text unsaved; a read leaves the text and its undo history as they were.
+    void stopWork();
+    // Told of each step of a save or read on the worker's thread; a test
+    // holds the work there.
+    void setWorkProbe(std::function<void(WorkStep)> probe) { m_probe = std::move(probe); }
 
 signals:
     // The content is new; focus says where the edit (or its undo) was.
@@ -60,10 +70,14 @@ private:
     class EditCommand;
     void showContent(const DocumentContent &content, const EditFocus &focus);
     void setBusy(const QString &doing);
+    // The control of the next save or read, with a stop of its own.
+    WorkControl newWork();
 
     DataDocument m_document;
     QUndoStack *m_undo = nullptr;
     QString m_doing;
+    std::stop_source m_stop;
+    std::function<void(WorkStep)> m_probe;
 };
 
 } // namespace porukano

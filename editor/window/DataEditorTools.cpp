@@ -1,6 +1,7 @@
 #include "DataEditorTools.h"
 
 #include "DataFolders.h"
+#include "EditorWidgets.h"
 #include "MessagePresenter.h"
 #include "SectionReader.h"
 #include "WorkBeside.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,12 +83,29 @@ DataEditorWindow *DataEditorTools::openFile(const QString &path)
     m_opening = true;
     const QPointer<DataEditorTools> self(this);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    // A read that takes a while says so, and can be stopped: the editor that
+    // asked for it (or the game) is then as it was.
+    QWidget *over = QApplication::activeWindow() ? QApplication::activeWindow() : &m_owner;
+    QProgressDialog progress(u"「%1」を読み込んでいます…"_s.arg(QFileInfo(absolute).fileName()), u"中止"_s, 0, 0, over);
+    progress.setObjectName(u"OpenProgress"_s);
+    progress.setWindowTitle(editorWindowName());
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::stop_source stop;
+    connect(&progress, &QProgressDialog::canceled, this, [&stop] { stop.request_stop(); });
+    progress.setValue(0);
+    const WorkControl control{stop.get_token(), m_probe};
     DataDocument document;
-    const DataDocument::OpenResult opened = runBeside([&] { return document.open(absolute); });
+    const DataDocument::OpenResult opened =
+        runBeside([document = &document, absolute, control] { return document->open(absolute, control); });
     QApplication::restoreOverrideCursor();
     if (!self)
         return nullptr;
     m_opening = false;
+    if (opened.stopped)
+        return nullptr;
     if (!opened.ok) {
         Message message;
         message.text = u"データファイルを開けません。"_s;

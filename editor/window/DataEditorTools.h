@@ -47,6 +47,10 @@ public:
     // nothing (and the reason told) when the file cannot be read.
     DataEditorWindow *openFile(const QString &path);
 
+    // Told of each step of a file's read on the worker's thread; a test
+    // holds the read there.
+    void setWorkProbe(std::function<void(WorkStep)> probe) { m_probe = std::move(probe); }
+
     // Closes every editor; false when the player keeps one open.
     bool closeEditors();
     QList<DataEditorWindow *> editors() const;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<EditorFileChooser> m_ownChooser;
     QList<QPointer<DataEditorWindow>> m_editors;
     bool m_opening = false;
+    std::function<void(WorkStep)> m_probe;
 };
 
 } // namespace porukano

@@ -87,6 +87,11 @@ bool EditorFileCommands::finishSave(const DataDocument::SaveResult &result, Text
         const DataDocument::SaveResult again = m_parts.session.save(DataDocument::SaveMode::Overwrite);
         return self ? finishSave(again, encoding) : again.ok;
     }
+    if (result.stopped) {
+        m_window.statusBar()->showMessage(
+            u"保存を中止しました。ファイルは元のままで、変更はまだ保存されていません。"_s);
+        return false;
+    }
     if (!result.ok) {
         emit saveStopped(result.where);
         Message message;

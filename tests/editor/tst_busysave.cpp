@@ -2,6 +2,7 @@
 // window takes no edit and no command, a close waits for the save, and the
 // file watch does not take the editor's own save for another program's.
 
+#include "DataEditorTools.h"
 #include "DataEditorWindow.h"
 #include "EditorFileChooser.h"
 #include "ItemsPanel.h"
@@ -10,8 +11,12 @@
 #include "WorkBeside.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -20,6 +25,8 @@
 #include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(porukano::WorkStep)
 
 namespace porukano::test {
 
@@ -44,6 +51,9 @@ private slots:
     void whileSaving();
     void destroyedWhileSaving_data();
     void destroyedWhileSaving();
+    void stoppedWhileBusy_data();
+    void stoppedWhileBusy();
+    void stoppedOpenOpensNothing();
 };
 
 void TestBusySave::whileSaving_data()
@@ -75,14 +85,17 @@ void TestBusySave::whileSaving()
     const int undoSteps = window->session().undoStack()->index();
 
     // What the window does while the session is busy, seen from inside the
-    // save: it is disabled and says what it does, Ctrl+Z and edits are not
-    // taken, and a close is put off.
+    // save: its menus and panels wait, it says what it does and offers its
+    // stop, Ctrl+Z and edits are not taken, and a close is put off.
     QStringList seen;
     connect(&window->session(), &DataEditorSession::busyChanged, this, [&](const QString &doing) {
         if (doing.isEmpty())
             return;
         seen << doing << window->statusBar()->currentMessage();
-        seen << (window->isEnabled() ? u"enabled"_s : u"disabled"_s);
+        seen << (window->menuBar()->isEnabled() || window->centralWidget()->isEnabled() ? u"takes commands"_s
+                                                                                        : u"waits"_s);
+        const auto *stop = window->findChild<QPushButton *>(u"StopWorkButton"_s);
+        seen << (stop->isVisible() && stop->isEnabled() ? stop->text() : u"no stop"_s);
         QTest::keyClick(window.data(), Qt::Key_Z, Qt::ControlModifier);
         seen << QString::number(window->session().undoStack()->index() - undoSteps);
         seen << (window->items().addItems({u"昼"_s}) ? u"edited"_s : u"no edit"_s);
@@ -90,7 +103,7 @@ void TestBusySave::whileSaving()
             seen << (window->close() ? u"closed"_s : u"close put off"_s);
     });
     QVERIFY(window->saveFile());
-    QStringList expected = {u"保存しています…"_s, u"保存しています…"_s, u"disabled"_s, u"0"_s, u"no edit"_s};
+    QStringList expected = {u"保存しています…"_s, u"保存しています…"_s, u"waits"_s, u"中止"_s, u"0"_s, u"no edit"_s};
     if (closeMeanwhile)
         expected << u"close put off"_s;
     QCOMPARE(seen, expected);
@@ -103,6 +116,8 @@ void TestBusySave::whileSaving()
         return;
     }
     QVERIFY(window->isEnabled());
+    QVERIFY(window->menuBar()->isEnabled() && window->centralWidget()->isEnabled());
+    QVERIFY(window->findChild<QPushButton *>(u"StopWorkButton"_s)->isHidden());
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->statusBar()->currentMessage(), QString());
     QVERIFY(window->items().addItems({u"昼"_s}));
@@ -185,6 +200,159 @@ void TestBusySave::destroyedWhileSaving()
         QVERIFY(window->isEnabled());
     }
     delete parent.data();
+}
+
+void TestBusySave::stoppedWhileBusy_data()
+{
+    QTest::addColumn<bool>("save"); // else a read of the file again
+    QTest::addColumn<WorkStep>("step");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("save, 中止 once encoded") << true << WorkStep::Encoded << false;
+    QTest::newRow("save, 中止 once written") << true << WorkStep::Written << false;
+    QTest::newRow("save, Escape once written") << true << WorkStep::Written << true;
+    QTest::newRow("save, 中止 once checked") << true << WorkStep::Checked << false;
+    QTest::newRow("read again, 中止 once read") << false << WorkStep::Read << false;
+    QTest::newRow("read again, Escape once decoded") << false << WorkStep::Decoded << true;
+}
+
+void TestBusySave::stoppedWhileBusy()
+{
+    QFETCH(bool, save);
+    QFETCH(WorkStep, step);
+    QFETCH(bool, byEscape);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.DAT"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kFile), kFile.size());
+    }
+    RecordingPresenter messages;
+    NoEditorFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    DataEditorWindow window(std::move(document), {&messages, &files, nullptr, {}});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.selectSection(0);
+    QVERIFY(window.items().addItems({u"夜"_s}));
+    QVERIFY(window.items().addItems({u"昼"_s}));
+    const DocumentContent edited = window.session().content();
+    const int undoSteps = window.session().undoStack()->index();
+
+    // The work is held at the step until the stop has been pressed.
+    QSemaphore reached, pressed;
+    window.session().setWorkProbe([&, step](WorkStep at) {
+        if (at != step)
+            return;
+        reached.release();
+        (void)pressed.tryAcquire(1, 10000);
+    });
+    bool stopPressed = false;
+    const QMetaObject::Connection pressing =
+        connect(&window.session(), &DataEditorSession::busyChanged, this, [&](const QString &doing) {
+            if (doing.isEmpty())
+                return;
+            QTimer::singleShot(0, this, [&] {
+                if (!reached.tryAcquire(1, 10000))
+                    return;
+                auto *stop = window.findChild<QPushButton *>(u"StopWorkButton"_s);
+                stopPressed = stop->isVisible() && stop->isEnabled();
+                if (byEscape)
+                    QTest::keyClick(&window, Qt::Key_Escape);
+                else
+                    stop->click();
+                pressed.release();
+            });
+        });
+    if (save) {
+        QVERIFY(!window.saveFile());
+    } else {
+        const DataDocument::OpenResult again = window.session().reload();
+        QVERIFY(again.stopped);
+        QVERIFY(!again.ok);
+    }
+    window.session().setWorkProbe({});
+    disconnect(pressing);
+    QVERIFY(stopPressed);
+
+    // The file on disk and nothing beside it; the text, its undo history
+    // and its unsaved edits as they were.
+    QCOMPARE(readFile(path), kFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"a.DAT"_s});
+    QVERIFY(window.session().content() == edited);
+    QCOMPARE(window.session().undoStack()->index(), undoSteps);
+    QVERIFY(window.session().isModified());
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(messages.shown.size(), 0);
+    if (save)
+        QVERIFY(window.statusBar()->currentMessage().contains(u"保存を中止しました"_s));
+    QVERIFY(window.menuBar()->isEnabled() && window.centralWidget()->isEnabled());
+
+    // And the next save, unstopped, writes the edits.
+    QVERIFY(window.saveFile());
+    QCOMPARE(readFile(path), "=いつ\n朝\n夜\n昼\n*****\n=どこで\n駅\n*****\n"_ba);
+}
+
+void TestBusySave::stoppedOpenOpensNothing()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(u"a.DAT"_s);
+    const QString other = dir.filePath(u"b.DAT"_s);
+    for (const QString &path : {first, other}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kFile), kFile.size());
+    }
+    RecordingPresenter messages;
+    NoEditorFiles files;
+    QWidget owner;
+    DataEditorTools tools(owner, DataEditorContext{&messages, &files, nullptr, {}}, {[&] { return first; }, {}},
+                          &files);
+    DataEditorWindow *editor = tools.openFile(first);
+    QVERIFY(editor);
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    editor->selectSection(0);
+    QVERIFY(editor->items().addItems({u"夜"_s}));
+    const DocumentContent edited = editor->session().content();
+
+    // Held once read, until the progress box's 中止 is pressed.
+    QSemaphore reached, pressed;
+    tools.setWorkProbe([&](WorkStep at) {
+        if (at != WorkStep::Decoded)
+            return;
+        reached.release();
+        (void)pressed.tryAcquire(1, 10000);
+    });
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+        if (!reached.tryAcquire(1, 10000))
+            return;
+        // A box of its own, over the window that asked, naming the file.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(top);
+            if (!progress || progress->objectName() != u"OpenProgress"_s)
+                continue;
+            cancelled = progress->labelText().contains(u"b.DAT"_s);
+            progress->findChild<QPushButton *>()->click();
+        }
+        pressed.release();
+    });
+    QCOMPARE(tools.openFile(other), nullptr);
+    tools.setWorkProbe({});
+    QVERIFY(cancelled);
+    QCOMPARE(tools.editors(), QList<DataEditorWindow *>{editor});
+    QVERIFY(editor->session().content() == edited);
+    QVERIFY(editor->session().isModified());
+    QCOMPARE(messages.shown.size(), 0);
+
+    // Unstopped, it opens.
+    DataEditorWindow *opened = tools.openFile(other);
+    QVERIFY(opened && opened != editor);
+    opened->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete opened;
+    delete editor;
 }
 
 } // namespace porukano::test

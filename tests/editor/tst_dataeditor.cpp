@@ -554,40 +554,16 @@ void TestDataEditor::tabOrderAndNamesOfTheControls()
         if (w->window() == &window && (w->focusPolicy() & Qt::TabFocus))
             chain << w->objectName();
     } while (w != &window);
-    const QStringList order{u"NoticeFix"_s,
-                            u"NoticeClose"_s,
-                            u"FindEdit"_s,
-                            u"WidthCheck"_s,
-                            u"HeadingsCheck"_s,
-                            u"FindScope"_s,
-                            u"ReplaceEdit"_s,
-                            u"ReplaceButton"_s,
-                            u"ReplaceAllButton"_s,
-                            u"FindCloseButton"_s,
-                            u"FindHits"_s,
-                            u"SectionList"_s,
-                            u"AddSectionButton"_s,
-                            u"RemoveSectionButton"_s,
-                            u"SectionUpButton"_s,
-                            u"SectionDownButton"_s,
-                            u"TitleEdit"_s,
-                            u"SuffixEdit"_s,
-                            u"UnusedCheck"_s,
-                            u"ItemList"_s,
-                            u"ItemEntry"_s,
-                            u"AddItemButton"_s,
-                            u"RemoveItemButton"_s,
-                            u"ItemUpButton"_s,
-                            u"ItemDownButton"_s,
-                            u"PasteButton"_s,
-                            u"SortButton"_s,
-                            u"UniqueButton"_s,
-                            u"CommentList"_s,
-                            u"AddCommentButton"_s,
-                            u"RemoveCommentButton"_s,
-                            u"Warnings"_s,
-                            u"DuplicatesButton"_s,
-                            u"TryButton"_s};
+    const QStringList order{u"NoticeFix"_s, u"NoticeClose"_s, u"FindEdit"_s, u"WidthCheck"_s, u"HeadingsCheck"_s,
+                            u"FindScope"_s, u"ReplaceEdit"_s, u"ReplaceButton"_s, u"ReplaceAllButton"_s,
+                            u"FindCloseButton"_s, u"FindHits"_s, u"SectionList"_s, u"AddSectionButton"_s,
+                            u"RemoveSectionButton"_s, u"SectionUpButton"_s, u"SectionDownButton"_s, u"TitleEdit"_s,
+                            u"SuffixEdit"_s, u"UnusedCheck"_s, u"ItemList"_s, u"ItemEntry"_s, u"AddItemButton"_s,
+                            u"RemoveItemButton"_s, u"ItemUpButton"_s, u"ItemDownButton"_s, u"PasteButton"_s,
+                            u"SortButton"_s, u"UniqueButton"_s, u"CommentList"_s, u"AddCommentButton"_s,
+                            u"RemoveCommentButton"_s, u"Warnings"_s, u"DuplicatesButton"_s, u"TryButton"_s,
+                            // Shown only while a save or read runs.
+                            u"StopWorkButton"_s};
     QCOMPARE(chain, order);
 
     // The menus, their items and keys.
