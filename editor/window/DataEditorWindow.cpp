@@ -9,6 +9,7 @@
 #include "EditorFileCommands.h"
 #include "EditorMenus.h"
 #include "EditorWidgets.h"
+#include "FileHeading.h"
 #include "FindPanel.h"
 #include "ItemSelection.h"
 #include "ItemsPanel.h"
@@ -19,6 +20,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -63,7 +66,7 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     m_menus = new EditorMenus(*this, {*m_session, *m_file, *m_sections, *m_items, *m_find, *m_notice});
 
     connect(m_session, &DataEditorSession::contentChanged, this, &DataEditorWindow::Session_ContentChanged);
-    connect(m_session, &DataEditorSession::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_session, &DataEditorSession::modifiedChanged, this, &DataEditorWindow::Session_ModifiedChanged);
     connect(m_session, &DataEditorSession::pathChanged, this, &DataEditorWindow::Session_PathChanged);
     connect(m_file, &EditorFileCommands::saved, this, &DataEditorWindow::File_Saved);
     connect(m_file, &EditorFileCommands::saveStopped, this, &DataEditorWindow::File_SaveStopped);
@@ -117,8 +120,16 @@ void DataEditorWindow::buildWidgets()
 {
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
+    // The notice and the file's heading share one room, the notice over
+    // the heading while it shows.
+    auto *room = new QGridLayout;
+    room->setContentsMargins(0, 0, 0, 0);
+    m_heading = new FileHeading(central);
     m_notice = new EditNotice(central);
-    outer->addWidget(m_notice);
+    room->addWidget(m_heading, 0, 0);
+    room->addWidget(m_notice, 0, 0);
+    connect(m_notice, &EditNotice::shownChanged, m_heading, &FileHeading::setHidden);
+    outer->addLayout(room);
     m_edits = std::make_unique<EditGate>(*m_session, *m_notice);
     m_find = new FindPanel(
         *m_session, *m_edits, [this] { return currentSection(); }, central);
@@ -191,6 +202,10 @@ void DataEditorWindow::updateTitle()
     const QString where = document.isUntitled() ? m_session->displayName() : QDir::toNativeSeparators(document.path());
     setWindowTitle(literalWindowTitle(visibleText(where)) + u"[*] - "_s + editorWindowName());
     setWindowModified(m_session->isModified());
+    m_heading->showFile(m_session->displayName(),
+                        document.isUntitled() ? QString()
+                                              : QDir::toNativeSeparators(QFileInfo(document.path()).absolutePath()),
+                        m_session->isModified());
     m_formatStatus->setText(document.formatIsFixed() ? describeFormat(document.format())
                                                      : u"新しいファイル（保存するときに形式を選びます）"_s);
 }
@@ -309,6 +324,11 @@ void DataEditorWindow::Session_ContentChanged(const EditFocus &focus)
 }
 
 void DataEditorWindow::Session_PathChanged()
+{
+    updateTitle();
+}
+
+void DataEditorWindow::Session_ModifiedChanged()
 {
     updateTitle();
 }

@@ -16,6 +16,7 @@ class DiskWatch;
 class FindPanel;
 class EditGate;
 class EditNotice;
+class FileHeading;
 class EditorBusyState;
 class EditorFileChooser;
 class EditorFileCommands;
@@ -57,6 +58,7 @@ public:
     ItemsPanel &items() { return *m_items; }
     CheckPanel &check() { return *m_check; }
     EditNotice &notice() { return *m_notice; }
+    const FileHeading &heading() const { return *m_heading; }
     FindPanel &find() { return *m_find; }
     DiskWatch &disk();
 
@@ -97,6 +99,7 @@ private:
     void SectionList_ItemsDropped(int from, const QList<int> &ks, int to);
     void Session_ContentChanged(const EditFocus &focus);
     void Session_PathChanged();
+    void Session_ModifiedChanged();
     void File_Saved();
     void File_SaveStopped(const EditFocus &where);
     void Menus_DuplicatesWanted();
@@ -107,6 +110,7 @@ private:
     DataEditorContext m_context;
     DataEditorSession *m_session = nullptr;
     EditNotice *m_notice = nullptr;
+    FileHeading *m_heading = nullptr;
     std::unique_ptr<EditGate> m_edits;
     SectionListPanel *m_sections = nullptr;
     SectionFormPanel *m_form = nullptr;

@@ -58,13 +58,17 @@ void EditNotice::offer(const QString &text, const QString &fixText, std::functio
         QWidget::setTabOrder(m_fix, m_close);
     }
     show();
+    emit shownChanged(true);
 }
 
 void EditNotice::dismiss()
 {
+    const bool wasShown = !isHidden();
     hide();
     m_label->clear();
     m_action = nullptr;
+    if (wasShown)
+        emit shownChanged(false);
 }
 
 bool EditNotice::accept()

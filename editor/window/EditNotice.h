@@ -29,6 +29,10 @@ public:
     bool followFix(std::function<void()> after);
     QString text() const;
 
+signals:
+    // The bar came up (true) or went (false); its room stays either way.
+    void shownChanged(bool shown);
+
 private:
     void NoticeFix_Click();
     void NoticeClose_Click();

@@ -3,6 +3,7 @@
 #include "DataEditorWindow.h"
 #include "EditNotice.h"
 #include "EditorFileChooser.h"
+#include "FileHeading.h"
 #include "ItemsPanel.h"
 #include "MainWindowHarness.h"
 #include "ReelCell.h"
@@ -89,6 +90,7 @@ private slots:
     void newFileSavedBecomesCurrentAndPlays();
     void changedSampleSavedInPlace();
     void titleShowsThePathAsText();
+    void headingNamesTheFileUnderTheNotice();
     void refusedItemOffersSafeForm();
     void pastedLinesWithUnsafeOnes();
     void closingAsksAboutUnsavedChanges_data();
@@ -243,6 +245,46 @@ void TestDataEditor::titleShowsThePathAsText()
     const QString title = window.windowTitle();
     QVERIFY2(!title.contains(QChar(0x202E)), qPrintable(title));
     QVERIFY2(title.contains(u"b&c"_s) && title.endsWith(u"[*] - データファイルの編集"_s), qPrintable(title));
+}
+
+void TestDataEditor::headingNamesTheFileUnderTheNotice()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"a\u202Eb&c"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/sample.DAT"_s;
+    QVERIFY(QFile::copy(QStringLiteral(PORUKANO_SAMPLE_FILE), path));
+    RecordingPresenter messages;
+    ScriptedEditorFiles files;
+    DataDocument document;
+    QVERIFY(document.open(path).ok);
+    DataEditorWindow window(std::move(document), {&messages, &files, nullptr, {}});
+    window.show();
+    const FileHeading &heading = window.heading();
+    QCOMPARE(heading.nameText(), u"sample.DAT"_s);
+    QVERIFY2(heading.folderText().contains(u"b&c"_s) && !heading.folderText().contains(QChar(0x202E)),
+             qPrintable(heading.folderText()));
+    QVERIFY(heading.stateText().isEmpty());
+    QVERIFY(heading.isVisible());
+
+    // An edit is said at once; the notice takes the heading's room, no more,
+    // and gives it back when it goes.
+    window.selectSection(0);
+    QVERIFY(window.items().addItems({u"新しい朝"_s}));
+    QVERIFY2(heading.stateText().contains(u"保存していない変更"_s), qPrintable(heading.stateText()));
+    const QRect room = heading.geometry();
+    QVERIFY(!window.items().addItems({u"=朝"_s}));
+    QVERIFY(!heading.isVisible());
+    QCOMPARE(window.notice().geometry(), room);
+    window.notice().dismiss();
+    QVERIFY(heading.isVisible());
+    QCOMPARE(heading.geometry(), room);
+    window.session().undoStack()->undo();
+    QVERIFY(heading.stateText().isEmpty());
+
+    DataEditorWindow untitled(DataDocument::emptyTemplate(), {&messages, &files, nullptr, {}});
+    QCOMPARE(untitled.heading().nameText(), u"無題"_s);
+    QVERIFY(untitled.heading().folderText().contains(u"まだ保存していません"_s));
 }
 
 void TestDataEditor::refusedItemOffersSafeForm()
