@@ -54,8 +54,12 @@ void DiskWatch::checkNow()
         const DataDocument::OpenResult result = m_session.reload();
         if (!self)
             return;
-        m_hooks.status(result.ok ? u"ファイルがほかのプログラムで変更されたので、読み直しました。"_s
-                                 : u"ファイルがほかのプログラムで変更されましたが、読み直せません: "_s + result.reason);
+        if (result.stopped)
+            m_hooks.status(u"ファイルがほかのプログラムで変更されましたが、読み直しを中止しました。"_s);
+        else
+            m_hooks.status(result.ok
+                               ? u"ファイルがほかのプログラムで変更されたので、読み直しました。"_s
+                               : u"ファイルがほかのプログラムで変更されましたが、読み直せません: "_s + result.reason);
         return;
     }
     askAboutEdits();
@@ -84,7 +88,11 @@ void DiskWatch::askAboutEdits()
         const DataDocument::OpenResult result = m_session.reload();
         if (!self)
             return;
-        m_hooks.status(result.ok ? u"ファイルを読み直しました。"_s : u"ファイルを読み直せません: "_s + result.reason);
+        if (result.stopped)
+            m_hooks.status(u"読み直しを中止しました。変更はこのまま残っています。"_s);
+        else
+            m_hooks.status(result.ok ? u"ファイルを読み直しました。"_s
+                                     : u"ファイルを読み直せません: "_s + result.reason);
         break;
     }
     case QMessageBox::Save:
