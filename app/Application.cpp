@@ -142,6 +142,7 @@ int runGame(int argc, char *argv[])
     // same, as on SIGTERM; everything the window needs is still there, since
     // exit() unwinds no stack.
     windowAtExit = &window;
+    store.prepareForWritesAtExit();
     static const bool atExitHooked = std::atexit(writeSettingsAtExit) == 0;
     Q_UNUSED(atExitHooked);
 

@@ -371,6 +371,17 @@ int SettingsStore::removeStaleStaging() const
     return porukano::removeStaleStaging(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
 }
 
+void SettingsStore::prepareForWritesAtExit() const
+{
+    // Opening the registry's key through QSettings would make it; and the
+    // exit hook is for a lost display connection, which Windows has not.
+    if (m_kind != Kind::IniFile || m_location.isEmpty())
+        return;
+    // Reads the file if there is one, as any read does; makes nothing.
+    const QSettings settings(m_location, QSettings::IniFormat);
+    Q_UNUSED(settings);
+}
+
 QString SettingsStore::location() const
 {
     if (m_kind == Kind::Registry)

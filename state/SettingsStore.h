@@ -41,6 +41,12 @@ public:
     // process holds. How many went.
     int removeStaleStaging() const;
 
+    // Readies the store for a write from an exit hook registered after this
+    // call. Qt destroys at exit, before such a hook runs, what it made first
+    // after the hook was registered; QSettings' cache of parsed files is made
+    // here, so that it is still there for the hook's write.
+    void prepareForWritesAtExit() const;
+
     // The INI file's path, or the registry key's full name.
     QString location() const;
     bool isRegistry() const

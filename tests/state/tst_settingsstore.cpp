@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +142,7 @@ private slots:
     void userFileFollowsConfigurationDirectory();
     void firstStartLeavesNothingBehind();
     void firstCloseWritesFiveValues();
+    void writeFromAnExitHookOnAFirstStart();
     void textsRoundTrip_data();
     void textsRoundTrip();
     void writeFailsWhereNoDirectoryCanBeMade();
@@ -314,6 +316,23 @@ void tst_SettingsStore::firstStartLeavesNothingBehind()
     QCOMPARE(stopCount, 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void tst_SettingsStore::writeFromAnExitHookOnAFirstStart()
+{
+    // No settings file yet, so nothing has read one through QSettings before
+    // the hook is registered; Qt then needs QSettings for a file of its own.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"GAME.ini"_s);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(PORUKANO_SETTINGS_AT_EXIT), {ini, dir.filePath(u"other.ini"_s)},
+                  QIODevice::ReadOnly | QIODevice::Text);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("written\n"));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(SettingsStore::iniFile(ini).ReadRegValue(u"StopMode"_s, u"none"_s), u" 1"_s);
 }
 
 void tst_SettingsStore::firstCloseWritesFiveValues()
