@@ -4,6 +4,7 @@
 #include "DataEditorModels.h"
 #include "EditGate.h"
 #include "EditorWidgets.h"
+#include "ItemDrag.h"
 #include "ItemRules.h"
 #include "ItemSelection.h"
 #include "NewItemBox.h"
@@ -44,7 +45,7 @@ void ItemsPanel::buildItems()
     m_itemCount = wrappingLabel(QString(), this);
     m_itemCount->setObjectName(u"ItemCount"_s);
     layout->addWidget(m_itemCount);
-    m_itemList = new QListView(this);
+    m_itemList = new ItemDragView(this);
     m_itemList->setObjectName(u"ItemList"_s);
     m_itemList->setAccessibleName(u"項目"_s);
     m_itemList->setModel(m_itemModel);

@@ -6,7 +6,9 @@
 #include "NoEditorFiles.h"
 #include "RecordingPresenter.h"
 
+#include <QDrag>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
@@ -70,6 +72,10 @@ private slots:
     void withinTheList();
     void strangeDropsAreRefused_data();
     void strangeDropsAreRefused();
+    void captionIsPlainAndBounded_data();
+    void captionIsPlainAndBounded();
+    void dragShowsASmallLabelBesideThePointer_data();
+    void dragShowsASmallLabelBesideThePointer();
 
 private:
     std::unique_ptr<DataEditorWindow> open();
@@ -253,6 +259,98 @@ void TestItemDrag::strangeDropsAreRefused()
     QVERIFY(!accepted);
     QVERIFY(window->session().content() == before);
     QCOMPARE(window->session().undoStack()->count(), 0);
+}
+
+// A huge item, with what rich text, a line break and a direction override
+// would make of it were it not shown as written.
+QString hugeItem()
+{
+    return u"\u202E<b>大</b>"_s + QString(2'000'000, u'字') + u"\n終"_s;
+}
+
+void TestItemDrag::captionIsPlainAndBounded_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("begins");
+    QTest::addColumn<QString>("ends");
+
+    QTest::newRow("one item") << u"朝"_s << 1 << u"朝"_s << u"朝"_s;
+    QTest::newRow("three items") << u"朝"_s << 3 << u"朝"_s << u" ほか 2 項目"_s;
+    QTest::newRow("a huge item first") << hugeItem() << 3 << u"\uFFFD<b>大</b>字"_s << u" ほか 2 項目"_s;
+    QTest::newRow("a blank item first") << u"   "_s << 3 << QString() << u"3 項目"_s;
+}
+
+void TestItemDrag::captionIsPlainAndBounded()
+{
+    QFETCH(QString, first);
+    QFETCH(int, count);
+    QFETCH(QString, begins);
+    QFETCH(QString, ends);
+
+    QWidget look;
+    const QFontMetrics metrics = look.fontMetrics();
+    const QString caption = itemDragCaption(first, count, metrics);
+    const QString bare = QString(caption).remove(u'\u2068').remove(u'\u2069');
+    QVERIFY2(bare.startsWith(begins), qPrintable(caption));
+    QVERIFY2(bare.endsWith(ends), qPrintable(caption));
+    // One short line, none of the item's controls left to act: the only
+    // direction controls are the isolate around the item.
+    QVERIFY2(caption.size() < 100, qPrintable(QString::number(caption.size())));
+    for (const QChar c : caption) {
+        QVERIFY2(c != u'\n' && c != u'\u202E', qPrintable(caption));
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            QVERIFY2(c == u'\u2068' || c == u'\u2069', qPrintable(caption));
+    }
+    QVERIFY(metrics.horizontalAdvance(caption) < 20 * metrics.height());
+}
+
+void TestItemDrag::dragShowsASmallLabelBesideThePointer_data()
+{
+    QTest::addColumn<bool>("huge");
+
+    QTest::newRow("short items") << false;
+    QTest::newRow("a huge item first") << true;
+}
+
+void TestItemDrag::dragShowsASmallLabelBesideThePointer()
+{
+    QFETCH(bool, huge);
+
+    QByteArray bytes = kFile;
+    if (huge)
+        bytes.replace("\n朝\n", "\n" + hugeItem().section(u'\n', 0, 0).toUtf8() + "\n");
+    auto window = std::make_unique<DataEditorWindow>(DataDocument::fromBytes(bytes),
+                                                     DataEditorContext{&m_messages, &m_files, nullptr, {}});
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1200, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->selectSection(0);
+    auto *view = window->findChild<ItemDragView *>(u"ItemList"_s);
+    QVERIFY(view);
+    window->items().selectItems({0, 1, 2});
+
+    std::unique_ptr<QDrag> drag(view->prepareDrag());
+    QVERIFY(drag);
+    // The drag carries the chosen items...
+    const std::optional<DraggedItems> dragged = DraggedItems::fromMimeData(drag->mimeData(), window->session());
+    QVERIFY(dragged);
+    QCOMPARE(dragged->items, (QList<int>{0, 1, 2}));
+    // ...and shows a small label, not the rows at the list's width, drawn
+    // for the screen's pixels and standing clear of the pointer.
+    const QPixmap pixmap = drag->pixmap();
+    QVERIFY(!pixmap.isNull());
+    QCOMPARE(pixmap.devicePixelRatio(), view->devicePixelRatioF());
+    const QSizeF size = pixmap.deviceIndependentSize();
+    const int line = view->fontMetrics().height();
+    QVERIFY2(size.width() < view->viewport()->width() && size.width() < 20 * line,
+             qPrintable(u"%1 of %2"_s.arg(size.width()).arg(view->viewport()->width())));
+    QVERIFY(size.height() <= 2 * line);
+    QVERIFY(drag->hotSpot().x() < 0 && drag->hotSpot().y() < 0);
+    // Something is drawn on it: the label's middle is not see-through.
+    const QImage image = pixmap.toImage();
+    QVERIFY(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 0);
 }
 
 } // namespace porukano::test
