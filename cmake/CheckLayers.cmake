@@ -8,12 +8,13 @@
 # its CMakeLists.txt that says what it may use.
 #
 # Each row: <library> <the project's libraries it may link...> QT <Qt modules...>
+#           [ICU <ICU components...>]
 set(porukano_layers
     "porukano_engine            QT Core"
     "porukano_version           QT Core"
     "porukano_phrases           QT Core"
     "porukano_state             porukano_engine QT Core"
-    "porukano_editor_document   porukano_engine porukano_version porukano_phrases QT Core"
+    "porukano_editor_document   porukano_engine porukano_version porukano_phrases QT Core ICU uc"
     "porukano_uikit             porukano_version porukano_phrases QT Widgets"
     "porukano_sound_interface   QT Core"
     "porukano_sound_mixer       porukano_sound_interface QT Core"
@@ -60,7 +61,16 @@ function(porukano_check_layers)
         list(FIND row QT qt_at)
         list(SUBLIST row 0 ${qt_at} allowed)
         math(EXPR qt_from "${qt_at} + 1")
-        list(SUBLIST row ${qt_from} -1 qt_modules)
+        set(icu_components)
+        list(FIND row ICU icu_at)
+        if(icu_at EQUAL -1)
+            list(SUBLIST row ${qt_from} -1 qt_modules)
+        else()
+            math(EXPR qt_count "${icu_at} - ${qt_from}")
+            list(SUBLIST row ${qt_from} ${qt_count} qt_modules)
+            math(EXPR icu_from "${icu_at} + 1")
+            list(SUBLIST row ${icu_from} -1 icu_components)
+        endif()
         # What a module rests on may be linked beside it.
         list(APPEND qt_modules Core)
         if(Widgets IN_LIST qt_modules OR Help IN_LIST qt_modules)
@@ -79,6 +89,8 @@ function(porukano_check_layers)
                 endif()
             elseif(link MATCHES "^Qt6?::(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST qt_modules)
                 list(APPEND problems "${library} links Qt ${CMAKE_MATCH_1}")
+            elseif(link MATCHES "^ICU::(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST icu_components)
+                list(APPEND problems "${library} links ICU ${CMAKE_MATCH_1}")
             endif()
         endforeach()
     endforeach()

@@ -1,10 +1,10 @@
 #include "BackgroundCheck.h"
 
 #include "ParallelWork.h"
+#include "Utf8Decoding.h"
 
 #include <QMetaObject>
 #include <QMutex>
-#include <QStringDecoder>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -47,10 +47,9 @@ DecodedText decodeDataFileInParallel(QByteArrayView bytes, qsizetype pieceBytes)
             return;
         // A mark that begins a piece is text, as it is in the middle of the
         // whole.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        texts[p] = utf8.decode(bytes.sliced(cuts[p], cuts[p + 1] - cuts[p]));
-        if (utf8.hasError())
+        bool valid = true;
+        texts[p] = decodeUtf8(bytes.sliced(cuts[p], cuts[p + 1] - cuts[p]), &valid);
+        if (!valid)
             broken = true;
     });
     // Bytes that are not UTF-8 throughout, and have no mark that says

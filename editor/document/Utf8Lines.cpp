@@ -1,8 +1,7 @@
 #include "Utf8Lines.h"
 
 #include "ParallelWork.h"
-
-#include <QStringDecoder>
+#include "Utf8Decoding.h"
 
 #include <atomic>
 #include <cstring>
@@ -22,10 +21,6 @@ constexpr qsizetype kPieceBytes = qsizetype(256) * 1024;
 constexpr qsizetype kProbeBytes = 4096;
 // A line's text that leaves more room than this unused is made to fit.
 constexpr qsizetype kSlackUnits = 64 * 1024;
-
-// A byte-order mark that begins a piece is text, as it is in the middle of
-// the whole; each piece is decoded on its own, so an error is a real one.
-constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 bool isContinuation(char c)
 {
@@ -142,9 +137,9 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
     {
         const qsizetype n = std::min(kProbeBytes, bytes.size() - from);
         const qsizetype whole = from + n < bytes.size() ? wholeSequences(data + from, n) : n;
-        QStringDecoder probe(QStringConverter::Utf8, kFlags);
-        (void)probe.decode(QByteArrayView(data + from, whole));
-        if (probe.hasError())
+        bool valid = true;
+        (void)decodeUtf8(QByteArrayView(data + from, whole), &valid);
+        if (!valid)
             return std::nullopt;
     }
 
@@ -228,33 +223,31 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
             return;
         }
         const Job &job = jobData[j];
-        QStringDecoder decoder(QStringConverter::Utf8, kFlags);
         if (job.lineCount == 0) {
             thread_local QList<QChar> piece;
             if (piece.size() < job.size)
                 piece.resize(job.size);
-            const qsizetype written =
-                decoder.appendToBuffer(piece.data(), QByteArrayView(data + job.from, job.size)) - piece.constData();
-            if (written != job.units) {
+            const Utf8Decoded decoded = decodeUtf8Into(QByteArrayView(data + job.from, job.size), piece.data());
+            if (!decoded.valid || decoded.units != job.units) {
                 broken = true;
                 return;
             }
-            std::memcpy(hugeData[job.line] + job.at, piece.constData(), size_t(written) * sizeof(QChar));
+            std::memcpy(hugeData[job.line] + job.at, piece.constData(), size_t(decoded.units) * sizeof(QChar));
         } else {
             for (qsizetype i = job.firstLine; i < job.firstLine + job.lineCount; ++i) {
                 const LineSpan &span = spanData[i];
                 QString text(span.size, Qt::Uninitialized);
-                QChar *end = decoder.appendToBuffer(text.data(), QByteArrayView(data + span.start, span.size));
-                text.truncate(end - text.constData());
+                const Utf8Decoded decoded = decodeUtf8Into(QByteArrayView(data + span.start, span.size), text.data());
+                text.truncate(decoded.units);
                 if (text.capacity() - text.size() > kSlackUnits)
                     text.squeeze();
                 lineData[i].text = std::move(text);
-                if (decoder.hasError())
-                    break;
+                if (!decoded.valid) {
+                    broken = true;
+                    return;
+                }
             }
         }
-        if (decoder.hasError())
-            broken = true;
     });
     if (broken)
         return std::nullopt;
