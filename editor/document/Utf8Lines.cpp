@@ -13,8 +13,8 @@ namespace {
 // A job decodes about this many bytes: large enough that a job costs
 // nothing to hand out, small enough that a huge line spreads over threads.
 constexpr qsizetype kJobBytes = qsizetype(2) * 1024 * 1024;
-// A huge line is decoded in pieces of this many bytes, each through a
-// buffer that stays in the core's cache.
+// A huge line is decoded in pieces of this many bytes, each small enough
+// that its bytes stay in the core's cache.
 constexpr qsizetype kPieceBytes = qsizetype(256) * 1024;
 // Bytes that are looked at first, alone: a Shift_JIS file shows itself
 // there, before any thread is started.
@@ -210,9 +210,8 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
     }
 
     // The jobs write to lines and pieces of their own only. A piece is
-    // decoded into a buffer of the thread's own and copied into its place
-    // only when it gave the units counted for it: bytes that are not UTF-8
-    // never write past their place.
+    // decoded straight into its place, with room for the units counted for
+    // it: bytes that are not UTF-8 never write past their place.
     std::atomic<bool> broken{false};
     SplitLine *const lineData = out.lines.data();
     const LineSpan *const spanData = spans.constData();
@@ -224,20 +223,18 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
         }
         const Job &job = jobData[j];
         if (job.lineCount == 0) {
-            thread_local QList<QChar> piece;
-            if (piece.size() < job.size)
-                piece.resize(job.size);
-            const Utf8Decoded decoded = decodeUtf8Into(QByteArrayView(data + job.from, job.size), piece.data());
+            const Utf8Decoded decoded =
+                decodeUtf8Into(QByteArrayView(data + job.from, job.size), hugeData[job.line] + job.at, job.units);
             if (!decoded.valid || decoded.units != job.units) {
                 broken = true;
                 return;
             }
-            std::memcpy(hugeData[job.line] + job.at, piece.constData(), size_t(decoded.units) * sizeof(QChar));
         } else {
             for (qsizetype i = job.firstLine; i < job.firstLine + job.lineCount; ++i) {
                 const LineSpan &span = spanData[i];
                 QString text(span.size, Qt::Uninitialized);
-                const Utf8Decoded decoded = decodeUtf8Into(QByteArrayView(data + span.start, span.size), text.data());
+                const Utf8Decoded decoded =
+                    decodeUtf8Into(QByteArrayView(data + span.start, span.size), text.data(), text.size());
                 text.truncate(decoded.units);
                 if (text.capacity() - text.size() > kSlackUnits)
                     text.squeeze();

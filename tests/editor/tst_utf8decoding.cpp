@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -106,12 +108,28 @@ void Utf8DecodingTest::matchesTheGame()
 
     // Into a place inside a larger buffer, with room for bytes.size() units.
     QList<QChar> buffer(kGuards + bytes.size() + kGuards, QChar(kGuard));
-    const Utf8Decoded decoded = decodeUtf8Into(bytes, buffer.data() + kGuards);
+    const Utf8Decoded decoded = decodeUtf8Into(bytes, buffer.data() + kGuards, bytes.size());
     QCOMPARE(decoded.valid, valid);
     QCOMPARE(QString(buffer.constData() + kGuards, decoded.units), reference.text);
     for (qsizetype i = 0; i < kGuards; ++i) {
         QCOMPARE(buffer[i].unicode(), kGuard);
         QCOMPARE(buffer[kGuards + bytes.size() + i].unicode(), kGuard);
+    }
+
+    // With room for the text alone it fits; with one unit less it is not
+    // written at all, and nothing goes past the room.
+    std::fill(buffer.begin(), buffer.end(), QChar(kGuard));
+    const qsizetype room = reference.text.size();
+    const Utf8Decoded exact = decodeUtf8Into(bytes, buffer.data() + kGuards, room);
+    QCOMPARE(exact.valid, valid);
+    QCOMPARE(QString(buffer.constData() + kGuards, exact.units), reference.text);
+    QCOMPARE(buffer[kGuards + room].unicode(), kGuard);
+    if (room > 0) {
+        std::fill(buffer.begin(), buffer.end(), QChar(kGuard));
+        const Utf8Decoded tooSmall = decodeUtf8Into(bytes, buffer.data() + kGuards, room - 1);
+        QVERIFY(!tooSmall.valid);
+        QCOMPARE(tooSmall.units, 0);
+        QCOMPARE(buffer[kGuards + room - 1].unicode(), kGuard);
     }
 
     bool stringValid = !valid;
