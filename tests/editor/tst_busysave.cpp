@@ -34,6 +34,12 @@ namespace {
 
 const QByteArray kFile = "=いつ\n朝\n*****\n=どこで\n駅\n*****\n"_ba;
 
+bool writeFixture(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(kFile) == kFile.size() && file.flush();
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -68,11 +74,7 @@ void TestBusySave::whileSaving()
     QFETCH(bool, closeMeanwhile);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.DAT"_s);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(kFile), kFile.size());
-    }
+    QVERIFY(writeFixture(path));
     RecordingPresenter messages;
     NoEditorFiles files;
     DataDocument document;
@@ -142,11 +144,7 @@ void TestBusySave::destroyedWhileSaving()
     QFETCH(bool, windowStays);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.DAT"_s);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(kFile), kFile.size());
-    }
+    QVERIFY(writeFixture(path));
     RecordingPresenter messages;
     NoEditorFiles files;
     DataDocument document;
@@ -222,11 +220,7 @@ void TestBusySave::stoppedWhileBusy()
     QFETCH(bool, byEscape);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.DAT"_s);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(kFile), kFile.size());
-    }
+    QVERIFY(writeFixture(path));
     RecordingPresenter messages;
     NoEditorFiles files;
     DataDocument document;
@@ -300,11 +294,8 @@ void TestBusySave::stoppedOpenOpensNothing()
     QTemporaryDir dir;
     const QString first = dir.filePath(u"a.DAT"_s);
     const QString other = dir.filePath(u"b.DAT"_s);
-    for (const QString &path : {first, other}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(kFile), kFile.size());
-    }
+    for (const QString &path : {first, other})
+        QVERIFY(writeFixture(path));
     RecordingPresenter messages;
     NoEditorFiles files;
     QWidget owner;

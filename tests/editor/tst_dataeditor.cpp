@@ -89,8 +89,7 @@ private slots:
     void undoEveryKindOfEdit();
     void newFileSavedBecomesCurrentAndPlays();
     void changedSampleSavedInPlace();
-    void titleShowsThePathAsText();
-    void headingNamesTheFileUnderTheNotice();
+    void titleAndHeadingShowThePathAsText();
     void refusedItemOffersSafeForm();
     void pastedLinesWithUnsafeOnes();
     void closingAsksAboutUnsavedChanges_data();
@@ -228,7 +227,7 @@ void TestDataEditor::changedSampleSavedInPlace()
     QCOMPARE(changed, 1);
 }
 
-void TestDataEditor::titleShowsThePathAsText()
+void TestDataEditor::titleAndHeadingShowThePathAsText()
 {
     // A direction override in a folder's name must not turn the window's own
     // words around, nor "&" or "[*]" mean anything.
@@ -245,20 +244,8 @@ void TestDataEditor::titleShowsThePathAsText()
     const QString title = window.windowTitle();
     QVERIFY2(!title.contains(QChar(0x202E)), qPrintable(title));
     QVERIFY2(title.contains(u"b&c"_s) && title.endsWith(u"[*] - データファイルの編集"_s), qPrintable(title));
-}
 
-void TestDataEditor::headingNamesTheFileUnderTheNotice()
-{
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(u"a\u202Eb&c"_s);
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + u"/sample.DAT"_s;
-    QVERIFY(QFile::copy(QStringLiteral(PORUKANO_SAMPLE_FILE), path));
-    RecordingPresenter messages;
-    ScriptedEditorFiles files;
-    DataDocument document;
-    QVERIFY(document.open(path).ok);
-    DataEditorWindow window(std::move(document), {&messages, &files, nullptr, {}});
+    // The heading in the notice's room says the same, as text.
     window.show();
     const FileHeading &heading = window.heading();
     QCOMPARE(heading.nameText(), u"sample.DAT"_s);
