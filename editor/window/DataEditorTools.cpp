@@ -3,6 +3,7 @@
 #include "DataFolders.h"
 #include "EditorWidgets.h"
 #include "MessagePresenter.h"
+#include "PlainText.h"
 #include "SectionReader.h"
 #include "WorkBeside.h"
 
@@ -86,7 +87,12 @@ DataEditorWindow *DataEditorTools::openFile(const QString &path)
     // A read that takes a while says so, and can be stopped: the editor that
     // asked for it (or the game) is then as it was.
     QWidget *over = QApplication::activeWindow() ? QApplication::activeWindow() : &m_owner;
-    QProgressDialog progress(u"「%1」を読み込んでいます…"_s.arg(QFileInfo(absolute).fileName()), u"中止"_s, 0, 0, over);
+    QProgressDialog progress(over);
+    // The file's name is shown as the text it is.
+    progress.setLabel(
+        wrappingLabel(u"「%1」を読み込んでいます…"_s.arg(visibleText(QFileInfo(absolute).fileName())), &progress));
+    progress.setCancelButtonText(u"中止"_s);
+    progress.setRange(0, 0);
     progress.setObjectName(u"OpenProgress"_s);
     progress.setWindowTitle(editorWindowName());
     progress.setWindowModality(Qt::NonModal);

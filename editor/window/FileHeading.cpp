@@ -10,29 +10,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
 
-namespace {
-
-QLabel *plainLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    // A file's name may look like markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 FileHeading::FileHeading(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"FileHeading"_s);
-    m_name = plainLabel(this, u"FileHeadingName"_s);
+    m_name = plainLabel(QString(), this);
+    m_name->setObjectName(u"FileHeadingName"_s);
     QFont bigger = m_name->font();
     bigger.setBold(true);
     bigger.setPointSizeF(bigger.pointSizeF() * 1.25);
     m_name->setFont(bigger);
-    m_state = plainLabel(this, u"FileHeadingState"_s);
-    m_where = plainLabel(this, u"FileHeadingFolder"_s);
+    m_state = plainLabel(QString(), this);
+    m_state->setObjectName(u"FileHeadingState"_s);
+    m_where = plainLabel(QString(), this);
+    m_where->setObjectName(u"FileHeadingFolder"_s);
     m_where->setForegroundRole(QPalette::PlaceholderText);
     // The folder line is elided to the width it gets, never wider than it.
     m_where->setMinimumWidth(1);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressDialog>
@@ -325,7 +326,8 @@ void TestBusySave::stoppedOpenOpensNothing()
             auto *progress = qobject_cast<QProgressDialog *>(top);
             if (!progress || progress->objectName() != u"OpenProgress"_s)
                 continue;
-            cancelled = progress->labelText().contains(u"b.DAT"_s);
+            const auto *label = progress->findChild<QLabel *>();
+            cancelled = progress->labelText().contains(u"b.DAT"_s) && label && label->textFormat() == Qt::PlainText;
             progress->findChild<QPushButton *>()->click();
         }
         pressed.release();
