@@ -4,6 +4,7 @@
 #include "Utf8Decoding.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace porukano {
@@ -121,10 +122,31 @@ struct HugeLine
 // not UTF-8 may decode to other counts; the decoder then says so.
 qsizetype utf16Units(const char *p, qsizetype n)
 {
-    qsizetype units = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    // Eight bytes at a time: a continuation byte has its top bits 10, a
+    // four-byte lead its top four bits set. Each test leaves a 1 in its
+    // byte's lowest bit, summed lane by lane for up to 255 words, then
+    // across the lanes.
+    constexpr std::uint64_t lows = 0x0101010101010101ULL;
+    const auto laneSum = [](std::uint64_t lanes) {
+        constexpr std::uint64_t pairs = 0x00FF00FF00FF00FFULL;
+        const std::uint64_t wide = (lanes & pairs) + ((lanes >> 8) & pairs);
+        return qsizetype((wide * 0x0001000100010001ULL) >> 48);
+    };
+    qsizetype units = n;
+    qsizetype i = 0;
+    while (i + 8 <= n) {
+        std::uint64_t continuations = 0, fourByteLeads = 0;
+        for (int word = 0; word < 255 && i + 8 <= n; ++word, i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            continuations += ((x & ~(x << 1)) >> 7) & lows;
+            fourByteLeads += ((x & (x << 1) & (x << 2) & (x << 3)) >> 7) & lows;
+        }
+        units += laneSum(fourByteLeads) - laneSum(continuations);
+    }
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
-        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        units += (c >= 0xF0) - ((c & 0xC0) == 0x80);
     }
     return units;
 }

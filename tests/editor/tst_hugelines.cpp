@@ -8,6 +8,7 @@
 #include "FindReplace.h"
 #include "SectionReader.h"
 #include "SectionTables.h"
+#include "Utf8Lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,8 @@ class TestHugeLines : public QObject
 private slots:
     void readAsTheLoaderReads_data();
     void readAsTheLoaderReads();
+    void validUtf8IsReadInPieces_data();
+    void validUtf8IsReadInPieces();
     void editedFileSavesOnlyTheChange();
     void saveRefusesTextTheGameReadsOtherwise();
     void findInAHugeItem_data();
@@ -121,6 +124,38 @@ void TestHugeLines::readAsTheLoaderReads()
     const DataDocument::Encoded written = document.encode();
     QVERIFY2(written.ok, qPrintable(written.problem));
     QVERIFY(written.bytes == bytes);
+}
+
+// Bytes that are UTF-8 throughout are read in pieces straight into the
+// lines' text. A piece whose text is counted wrong would be refused and the
+// file read again the slow way, to the same text: so the fast read is
+// checked on its own here.
+void TestHugeLines::validUtf8IsReadInPieces_data()
+{
+    QTest::addColumn<QString>("repeated");
+
+    QTest::newRow("ASCII") << u"abc"_s;
+    QTest::newRow("two-byte") << u"é"_s;
+    QTest::newRow("three-byte") << u"長"_s;
+    QTest::newRow("four-byte") << u"𠮷"_s;
+    // Odd lengths put the characters across every place in an eight-byte word.
+    QTest::newRow("one to four bytes") << u"aé長𠮷"_s;
+    QTest::newRow("four-byte after odd runs") << u"ab𠮷é𠮷長a"_s;
+    QTest::newRow("a mark and a noncharacter") << u"長\uFEFF\uFFFF"_s;
+}
+
+void TestHugeLines::validUtf8IsReadInPieces()
+{
+    QFETCH(QString, repeated);
+
+    const QByteArray huge = repeatedTo(repeated, kLong) + "x"_ba;
+    const QByteArray bytes = "=いつ\n"_ba + huge + "\n朝\n"_ba + repeatedTo(repeated, kLong / 3) + "yz"_ba;
+    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, 0);
+    QVERIFY(lines);
+    QCOMPARE(lines->lines.size(), 4);
+    const QList<QByteArray> expected = bytes.split('\n');
+    for (qsizetype i = 0; i < 4; ++i)
+        QVERIFY2(lines->lines[i].text == QString::fromUtf8(expected[i]), qPrintable(QString::number(i)));
 }
 
 void TestHugeLines::editedFileSavesOnlyTheChange()
