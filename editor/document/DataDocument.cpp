@@ -76,7 +76,7 @@ DataDocument DataDocument::fromBytes(QByteArrayView bytes, const QString &path)
 }
 
 std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, const QString &path,
-                                                   const std::stop_token &stop)
+                                                   const std::stop_token &stop, const Utf8Scan *scan)
 {
     // The loader's order: a UTF-16 mark decides first, then the UTF-8 mark,
     // then bytes that are UTF-8 throughout are UTF-8.
@@ -87,7 +87,7 @@ std::optional<DataDocument> DataDocument::fromUtf8(const QByteArray &bytes, cons
     DataFileFormat format;
     format.encoding = TextEncoding::Utf8;
     format.byteOrderMark = bytes.startsWith(mark);
-    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, format.byteOrderMark ? mark.size() : 0, stop);
+    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, format.byteOrderMark ? mark.size() : 0, stop, scan);
     if (!lines)
         return std::nullopt;
     DataDocument document;
@@ -127,7 +127,13 @@ DataDocument::OpenResult DataDocument::open(const QString &path, const WorkContr
     // Taken before the bytes are read: a write while they are read then
     // shows as a change, never the other way round.
     const DiskStamp stamp = DiskStamp::of(path);
-    const DataFileBytes read = readFileBytes(path, control, result.stopped);
+    // Where the lines end and what they decode to is counted as each block
+    // comes in, while its bytes are still in the cache.
+    std::optional<Utf8Scan> scan;
+    BlockWatch watch;
+    watch.sized = [&scan](qsizetype size) { scan.emplace(size); };
+    watch.seen = [&scan](qsizetype offset, QByteArrayView block) { scan->see(offset, block); };
+    const DataFileBytes read = readFileBytes(path, control, result.stopped, &watch);
     if (result.stopped || control.stopsAt(WorkStep::Read)) {
         result.stopped = true;
         return result;
@@ -139,7 +145,8 @@ DataDocument::OpenResult DataDocument::open(const QString &path, const WorkContr
     // Read into a document of its own: one that is stopped, or that cannot
     // be read, leaves this one as it was.
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    std::optional<DataDocument> opened = fromUtf8(read.bytes, absolute, control.stop);
+    std::optional<DataDocument> opened =
+        fromUtf8(read.bytes, absolute, control.stop, watch.whole && scan ? &*scan : nullptr);
     if (control.stopRequested()) {
         result.stopped = true;
         return result;

@@ -14,6 +14,8 @@
 
 namespace porukano {
 
+class Utf8Scan;
+
 // A data file as the editor holds it: its content, the file it came from
 // and the form of its bytes. A file opened and written again unchanged gives
 // the same bytes; a changed one keeps its encoding and line ends, and only
@@ -116,9 +118,11 @@ private:
     // decode to.
     QString readBackTextDifference(const DataFileFormat &format) const;
 
-    // A file that is UTF-8 throughout, read in one pass; nothing for any other.
+    // A file that is UTF-8 throughout, read in one pass (spared what the
+    // scan made while the bytes were read, when there is one); nothing for
+    // any other.
     static std::optional<DataDocument> fromUtf8(const QByteArray &bytes, const QString &path,
-                                                const std::stop_token &stop = {});
+                                                const std::stop_token &stop = {}, const Utf8Scan *scan = nullptr);
     static DataDocument fromDecoded(const QByteArray &bytes, const DecodedText &decoded, const QString &path);
 
     QString m_path;

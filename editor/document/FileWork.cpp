@@ -24,7 +24,7 @@ namespace {
 
 // Reads and compares go a block at a time: large enough that a block costs
 // nothing to hand out, small enough that a stop is seen at once.
-constexpr qsizetype kBlock = qsizetype(4) * 1024 * 1024;
+constexpr qsizetype kBlock = BlockWatch::blockBytes;
 
 #ifdef Q_OS_UNIX
 // n bytes at offset into target, or false when the file ended first or
@@ -73,9 +73,11 @@ DiskStamp DiskStamp::of(const QString &path)
     return stamp;
 }
 
-DataFileBytes readFileBytes(const QString &path, const WorkControl &control, bool &stopped)
+DataFileBytes readFileBytes(const QString &path, const WorkControl &control, bool &stopped, BlockWatch *watch)
 {
     stopped = false;
+    if (watch)
+        watch->whole = false;
 #ifdef Q_OS_UNIX
     OpenedDataFile opened = openDataFile(path);
     if (!opened.ok) {
@@ -88,13 +90,18 @@ DataFileBytes readFileBytes(const QString &path, const WorkControl &control, boo
     DataFileBytes result;
     result.bytes = QByteArray(size, Qt::Uninitialized);
     char *const target = result.bytes.data();
+    if (watch && watch->sized)
+        watch->sized(size);
     std::atomic<bool> short_{false};
     runInParallel((size + kBlock - 1) / kBlock, [&](qsizetype b) {
         if (short_ || control.stopRequested())
             return;
         const qint64 from = b * kBlock;
-        if (!readAt(fd, target + from, std::min<qint64>(kBlock, size - from), from))
+        const qsizetype n = std::min<qint64>(kBlock, size - from);
+        if (!readAt(fd, target + from, n, from))
             short_ = true;
+        else if (watch && watch->seen)
+            watch->seen(from, QByteArrayView(target + from, n));
     });
     if (control.stopRequested()) {
         stopped = true;
@@ -108,6 +115,8 @@ DataFileBytes readFileBytes(const QString &path, const WorkControl &control, boo
         return readOpenedDataFile(opened, path);
     }
     result.ok = true;
+    if (watch)
+        watch->whole = true;
     return result;
 #else
     const DataFileBytes read = readDataFileBytes(path);

@@ -59,11 +59,26 @@ struct WorkControl
     }
 };
 
+// Who looks at each block of a file as soon as it is read, on the thread
+// that read it, while its bytes are still in that core's cache. The blocks
+// begin at multiples of blockBytes. whole is set when the bytes read are
+// exactly the blocks seen; a read that had to start over another way
+// leaves it unset, and what was seen is then of no use.
+struct BlockWatch
+{
+    static constexpr qsizetype blockBytes = qsizetype(4) * 1024 * 1024;
+    // Told the file's size before any block is read.
+    std::function<void(qsizetype size)> sized;
+    std::function<void(qsizetype offset, QByteArrayView block)> seen;
+    bool whole = false;
+};
+
 // A data file's bytes, read as readDataFileBytes reads them (an ordinary
 // file, within the limit, opened without waiting), a block at a time on
 // several threads. stopped is set, and nothing read, when the stop was asked
 // for meanwhile.
-DataFileBytes readFileBytes(const QString &path, const WorkControl &control, bool &stopped);
+DataFileBytes readFileBytes(const QString &path, const WorkControl &control, bool &stopped,
+                            BlockWatch *watch = nullptr);
 
 // Whether the file holds exactly these bytes, read as the game reads: an
 // ordinary file opened for reading only, a block at a time, so that a huge

@@ -14,9 +14,9 @@ namespace {
 // A job decodes about this many bytes: large enough that a job costs
 // nothing to hand out, small enough that a huge line spreads over threads.
 constexpr qsizetype kJobBytes = qsizetype(2) * 1024 * 1024;
-// A huge line is decoded in pieces of this many bytes, each small enough
-// that its bytes stay in the core's cache.
-constexpr qsizetype kPieceBytes = qsizetype(256) * 1024;
+// A huge line is decoded in pieces cut where the scan's cells are, each
+// small enough that its bytes stay in the core's cache.
+constexpr qsizetype kPieceBytes = Utf8Scan::cellBytes;
 // Bytes that are looked at first, alone: a Shift_JIS file shows itself
 // there, before any thread is started.
 constexpr qsizetype kProbeBytes = 4096;
@@ -46,42 +46,50 @@ struct LineSpan
     LineEnd end = LineEnd::None;
 };
 
+// The offsets of the CRs and LFs in bytes [begin, end) of data, in order.
+void findLineEnds(const char *data, qsizetype begin, qsizetype end, QList<qsizetype> &ends)
+{
+    const auto nextOf = [&](char c, qsizetype at) -> qsizetype {
+        const void *hit = at < end ? std::memchr(data + at, c, size_t(end - at)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data : end;
+    };
+    for (qsizetype lf = nextOf('\n', begin), cr = nextOf('\r', begin); lf < end || cr < end;) {
+        if (lf < cr) {
+            ends.append(lf);
+            lf = nextOf('\n', lf + 1);
+        } else {
+            ends.append(cr);
+            cr = nextOf('\r', cr + 1);
+        }
+    }
+}
+
 // The lines, by the loader's rule: CR LF, a lone CR and a lone LF each end
-// one. The line-end bytes are looked for on several threads, each in a
-// stretch of the file of its own, and the lines cut from them in order.
-QList<LineSpan> findLines(const QByteArray &bytes, qsizetype from)
+// one. The line-end bytes are taken from the scan, or else looked for on
+// several threads, each in a stretch of the file of its own; the lines are
+// then cut from them in order.
+QList<LineSpan> findLines(const QByteArray &bytes, qsizetype from, const Utf8Scan *scan)
 {
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
-    const qsizetype stretches = std::max<qsizetype>(1, (size - from) / kJobBytes);
-    QList<QList<qsizetype>> found(stretches);
-    QList<qsizetype> *const foundData = found.data();
-    const qsizetype stretchBytes = (size - from) / stretches;
-    runInParallel(stretches, [&](qsizetype k) {
-        const qsizetype begin = from + k * stretchBytes;
-        const qsizetype end = k + 1 == stretches ? size : begin + stretchBytes;
-        const auto nextOf = [&](char c, qsizetype at) -> qsizetype {
-            const void *hit = at < end ? std::memchr(data + at, c, size_t(end - at)) : nullptr;
-            return hit ? static_cast<const char *>(hit) - data : end;
-        };
-        QList<qsizetype> &ends = foundData[k];
-        for (qsizetype lf = nextOf('\n', begin), cr = nextOf('\r', begin); lf < end || cr < end;) {
-            if (lf < cr) {
-                ends.append(lf);
-                lf = nextOf('\n', lf + 1);
-            } else {
-                ends.append(cr);
-                cr = nextOf('\r', cr + 1);
-            }
-        }
-    });
+    QList<QList<qsizetype>> found;
+    if (!scan) {
+        const qsizetype stretches = std::max<qsizetype>(1, (size - from) / kJobBytes);
+        found.resize(stretches);
+        QList<qsizetype> *const foundData = found.data();
+        const qsizetype stretchBytes = (size - from) / stretches;
+        runInParallel(stretches, [&](qsizetype k) {
+            const qsizetype begin = from + k * stretchBytes;
+            findLineEnds(data, begin, k + 1 == stretches ? size : begin + stretchBytes, foundData[k]);
+        });
+    }
 
     QList<LineSpan> spans;
     qsizetype pos = from;
-    for (const QList<qsizetype> &ends : found) {
+    const auto cut = [&](const QList<qsizetype> &ends) {
         for (const qsizetype stop : ends) {
             if (stop < pos)
-                continue; // the LF of a CR LF
+                continue; // the LF of a CR LF, or a byte before from
             LineSpan span{pos, stop - pos, LineEnd::Lf};
             if (data[stop] == '\r' && stop + 1 < size && data[stop + 1] == '\n') {
                 span.end = LineEnd::CrLf;
@@ -92,6 +100,13 @@ QList<LineSpan> findLines(const QByteArray &bytes, qsizetype from)
             }
             spans.append(span);
         }
+    };
+    if (scan) {
+        for (qsizetype c = 0; c * Utf8Scan::cellBytes < size; ++c)
+            cut(scan->lineEnds(c));
+    } else {
+        for (const QList<qsizetype> &ends : std::as_const(found))
+            cut(ends);
     }
     if (pos < size)
         spans.append(LineSpan{pos, size - pos, LineEnd::None});
@@ -108,6 +123,7 @@ struct Job
     qsizetype size = 0;
     qsizetype units = 0; // what the piece decodes to, when it is UTF-8
     qsizetype at = 0;    // where its text goes in the line's
+    qsizetype cell = -1; // the scan's cell whose count is the piece's
 };
 
 struct HugeLine
@@ -151,10 +167,45 @@ qsizetype utf16Units(const char *p, qsizetype n)
     return units;
 }
 
+// Where a piece that should end at `at` does end: behind the continuation
+// bytes there (at most three), so that no character is split. Those bytes
+// count for no unit, so the piece decodes to as many units as the bytes up
+// to `at`.
+qsizetype cutBehindContinuations(const char *data, qsizetype at, qsizetype stop)
+{
+    for (int k = 0; k < 3 && at < stop && isContinuation(data[at]); ++k)
+        ++at;
+    return at;
+}
+
 } // namespace
 
-std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, const std::stop_token &stopToken)
+Utf8Scan::Utf8Scan(qsizetype size)
+    : m_size(size)
+    , m_ends((size + cellBytes - 1) / cellBytes)
+    , m_units((size + cellBytes - 1) / cellBytes, 0)
 {
+}
+
+void Utf8Scan::see(qsizetype offset, QByteArrayView block)
+{
+    Q_ASSERT(offset % cellBytes == 0 && offset + block.size() <= m_size);
+    for (qsizetype at = 0; at < block.size(); at += cellBytes) {
+        const qsizetype n = std::min(cellBytes, block.size() - at);
+        const qsizetype c = (offset + at) / cellBytes;
+        QList<qsizetype> &ends = m_ends[c];
+        findLineEnds(block.data() + at, 0, n, ends);
+        for (qsizetype &end : ends)
+            end += offset + at;
+        m_units[c] = utf16Units(block.data() + at, n);
+    }
+}
+
+std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, const std::stop_token &stopToken,
+                                       const Utf8Scan *scan)
+{
+    if (scan && scan->size() != bytes.size())
+        scan = nullptr;
     const char *data = bytes.constData();
     {
         const qsizetype n = std::min(kProbeBytes, bytes.size() - from);
@@ -165,7 +216,7 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
             return std::nullopt;
     }
 
-    const QList<LineSpan> spans = findLines(bytes, from);
+    const QList<LineSpan> spans = findLines(bytes, from, scan);
     Utf8Lines out;
     out.lines.resize(spans.size());
     out.raw.reserve(spans.size());
@@ -182,20 +233,22 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
             // The line's text is made to measure once the pieces' units are
             // counted; each piece is then decoded into its own place in it.
             HugeLine record{i, jobs.size(), 0};
-            qsizetype at = spans[i].start;
             const qsizetype stop = spans[i].start + spans[i].size;
-            while (at < stop) {
-                qsizetype n = std::min(kPieceBytes, stop - at);
-                if (at + n < stop)
-                    n = wholeSequences(data + at, n);
-                if (n == 0)
-                    n = std::min(kPieceBytes, stop - at); // broken anyway: the decoder says so
+            // Cut where the cells are: a piece that is one whole cell takes
+            // the scan's count.
+            for (qsizetype at = spans[i].start, cellAt = at; cellAt < stop;) {
+                const qsizetype cellEnd = std::min(stop, (cellAt / kPieceBytes + 1) * kPieceBytes);
+                const qsizetype end = cellEnd == stop ? stop : cutBehindContinuations(data, cellEnd, stop);
                 Job job;
                 job.line = i;
                 job.from = at;
-                job.size = n;
-                jobs.append(job);
-                at += n;
+                job.size = end - at;
+                if (scan && cellAt % kPieceBytes == 0 && cellEnd - cellAt == kPieceBytes)
+                    job.cell = cellAt / kPieceBytes;
+                if (job.size > 0)
+                    jobs.append(job);
+                at = end;
+                cellAt = cellEnd;
             }
             record.jobCount = jobs.size() - record.firstJob;
             huge.append(std::move(record));
@@ -217,8 +270,9 @@ std::optional<Utf8Lines> readUtf8Lines(const QByteArray &bytes, qsizetype from, 
     // The huge lines' text, counted first: a piece that is UTF-8 decodes to
     // just so many units, so its text goes straight into its place.
     runInParallel(jobs.size(), [&](qsizetype j) {
-        if (jobData[j].lineCount == 0)
-            jobData[j].units = utf16Units(data + jobData[j].from, jobData[j].size);
+        Job &job = jobData[j];
+        if (job.lineCount == 0)
+            job.units = job.cell >= 0 ? scan->units(job.cell) : utf16Units(data + job.from, job.size);
     });
     QList<QChar *> hugeText(spans.size(), nullptr);
     for (const HugeLine &record : huge) {

@@ -5,6 +5,7 @@
 
 #include "DataDocument.h"
 #include "DocumentEdits.h"
+#include "FileWork.h"
 #include "FindReplace.h"
 #include "SectionReader.h"
 #include "SectionTables.h"
@@ -109,6 +110,12 @@ void TestHugeLines::readAsTheLoaderReads_data()
     QByteArray markedBroken = "\xEF\xBB\xBF"_ba + head + repeatedTo(u"長"_s, kLong) + tail;
     markedBroken[markedBroken.size() / 2] = char(0xFF);
     QTest::newRow("broken UTF-8 behind a mark") << markedBroken << TextEncoding::Utf8;
+    // A file is read, and looked at, a block and a cell at a time: a CR LF
+    // split by either is still one line end.
+    QByteArray split = head;
+    split += QByteArray(Utf8Scan::cellBytes - 1 - split.size(), 'a') + "\r\n"_ba;
+    split += QByteArray(BlockWatch::blockBytes - 1 - split.size(), 'b') + "\r\n"_ba;
+    QTest::newRow("CR LF across a cell and a block") << split + repeatedTo(u"長"_s, kLong) + tail << TextEncoding::Utf8;
 }
 
 void TestHugeLines::readAsTheLoaderReads()
@@ -124,6 +131,19 @@ void TestHugeLines::readAsTheLoaderReads()
     const DataDocument::Encoded written = document.encode();
     QVERIFY2(written.ok, qPrintable(written.problem));
     QVERIFY(written.bytes == bytes);
+
+    // Opened from a file, as the window opens it: read in blocks and looked
+    // at while they come in, to the same document.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"huge.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    DataDocument opened;
+    QVERIFY(opened.open(path, WorkControl{}).ok);
+    QCOMPARE(opened.format().encoding, encoding);
+    QVERIFY(shown(opened.content()) == expected);
+    QVERIFY(opened.encode().bytes == bytes);
 }
 
 // Bytes that are UTF-8 throughout are read in pieces straight into the
@@ -150,12 +170,19 @@ void TestHugeLines::validUtf8IsReadInPieces()
 
     const QByteArray huge = repeatedTo(repeated, kLong) + "x"_ba;
     const QByteArray bytes = "=いつ\n"_ba + huge + "\n朝\n"_ba + repeatedTo(repeated, kLong / 3) + "yz"_ba;
-    const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, 0);
-    QVERIFY(lines);
-    QCOMPARE(lines->lines.size(), 4);
     const QList<QByteArray> expected = bytes.split('\n');
-    for (qsizetype i = 0; i < 4; ++i)
-        QVERIFY2(lines->lines[i].text == QString::fromUtf8(expected[i]), qPrintable(QString::number(i)));
+    // Once on its own, once with what is counted while the file is read.
+    Utf8Scan scan(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += BlockWatch::blockBytes)
+        scan.see(at, QByteArrayView(bytes).sliced(at, std::min(BlockWatch::blockBytes, bytes.size() - at)));
+    const Utf8Scan *const scans[] = {nullptr, &scan};
+    for (const Utf8Scan *given : scans) {
+        const std::optional<Utf8Lines> lines = readUtf8Lines(bytes, 0, {}, given);
+        QVERIFY(lines);
+        QCOMPARE(lines->lines.size(), 4);
+        for (qsizetype i = 0; i < 4; ++i)
+            QVERIFY2(lines->lines[i].text == QString::fromUtf8(expected[i]), qPrintable(QString::number(i)));
+    }
 }
 
 void TestHugeLines::editedFileSavesOnlyTheChange()
