@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -31,6 +33,11 @@ namespace {
 
 // Duplicates named one by one before the rest are only counted.
 constexpr int NamedDuplicates = 50;
+
+// Content up to this many UTF-16 units is checked on the window's thread,
+// too quickly to notice; more is checked beside it, so that the window
+// answers while a huge item is checked.
+constexpr qsizetype CheckedAtOnce = 256 * 1024;
 
 // A list view measures its rows without saying how wide they are, and Qt
 // breaks Japanese text anywhere: wrapped rows came out cut off, broken
@@ -146,6 +153,19 @@ CheckPanel::CheckPanel(const DataEditorSession &session, RandomSource *random, Q
 
 CheckPanel::~CheckPanel() = default;
 
+void CheckPanel::refreshFirst()
+{
+    if (isBig())
+        refreshSoon();
+    else
+        refreshReport();
+}
+
+bool CheckPanel::isBig() const
+{
+    return m_session.content().textUnits() > CheckedAtOnce;
+}
+
 void CheckPanel::refreshReport()
 {
     m_reportTimer->stop();
@@ -159,6 +179,14 @@ void CheckPanel::refreshSoon()
 {
     m_current = false;
     m_reportTimer->start();
+    // A big file's first check runs beside the window: until it answers,
+    // the panel says so rather than showing nothing, or no warnings.
+    if (!m_report) {
+        m_dealLabel->setPhraseText(u"確かめています…"_s);
+        m_warnings->clear();
+        addWarning(u"確かめています…"_s);
+        m_duplicatesButton->setEnabled(false);
+    }
 }
 
 void CheckPanel::showCheck(const FileCheck &check)
@@ -211,6 +239,8 @@ void CheckPanel::showCheck(const FileCheck &check)
     // as if it still could be.
     if (!m_report->playable())
         showSentence(u"このままではゲームを遊べないので、文を引けません。"_s);
+    else if (m_current && std::exchange(m_tryWanted, false))
+        trySentence();
 }
 
 void CheckPanel::showSentence(const QString &text)
@@ -230,8 +260,17 @@ void CheckPanel::addWarning(const QString &text, int section, int item)
 
 QString CheckPanel::trySentence()
 {
-    if (!m_current || !m_report)
+    if (!m_current || !m_report) {
+        // Checking a huge item here would stall the window: the sentence is
+        // drawn when the check running beside it answers.
+        if (isBig()) {
+            m_tryWanted = true;
+            showSentence(u"確かめています…"_s);
+            return {};
+        }
         refreshReport();
+    }
+    m_tryWanted = false;
     if (!m_report || !m_report->playable() || !m_random)
         return {};
     const SectionTables &t = m_report->tables();

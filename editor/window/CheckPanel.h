@@ -37,11 +37,15 @@ public:
     // Checks the content now, or a moment after the last of a run of edits.
     void refreshReport();
     void refreshSoon();
+    // Checks content just opened: a small file at once, a big one beside
+    // the window, which shows meanwhile.
+    void refreshFirst();
     // Whether what the panel shows is about the content as it is now.
     bool isCurrent() const { return m_current; }
     const DuplicateReport &duplicates() const { return m_duplicates; }
     // Draws one sentence from the content as it is; empty when it cannot
-    // be played.
+    // be played, or when a big file's check is still running: the sentence
+    // is then shown when the check answers.
     QString trySentence();
 
     // What the panel shows, for the player and for tests.
@@ -57,6 +61,7 @@ signals:
     void duplicatesWanted();
 
 private:
+    bool isBig() const;
     void showCheck(const FileCheck &check);
     void addWarning(const QString &text, int section = -1, int item = -1);
     void showSentence(const QString &text);
@@ -81,6 +86,8 @@ private:
     // The last request a check made here and now has overtaken.
     quint64 m_overtaken = 0;
     bool m_current = false;
+    // 文を試す was pressed while a big file's check was running.
+    bool m_tryWanted = false;
 };
 
 } // namespace porukano

@@ -34,14 +34,18 @@ QVariant SectionListModel::data(const QModelIndex &index, int role) const
         return {};
     const QString title = section.title().isEmpty() ? u"（タイトルなし）"_s : section.title();
     QString use;
-    if (const qsizetype row = m_deal.indexOf(s); row >= 0)
+    if (const qsizetype row = m_deal ? m_deal->indexOf(s) : -1; row >= 0)
         use = u"%1 段目"_s.arg(row + 1);
     else if (section.isMarked())
         use = u"使わない"_s;
-    else
+    else if (m_deal)
         use = u"配られない"_s;
-    const QString text = u"%1. %2（%3 項目）— %4"_s.arg(QString::number(s + 1), isolated(title),
-                                                        QString::number(section.itemCount()), use);
+    // A big file is shown before its first check is done: what is dealt is
+    // not known yet, and no section is said to be left out.
+    QString text =
+        u"%1. %2（%3 項目）"_s.arg(QString::number(s + 1), isolated(title), QString::number(section.itemCount()));
+    if (!use.isEmpty())
+        text += u"— "_s + use;
     // A tooltip is rich text when it looks like it; the title is the file's.
     return role == Qt::ToolTipRole ? QVariant(Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap)) : QVariant(text);
 }

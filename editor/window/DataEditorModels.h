@@ -6,6 +6,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <optional>
+
 namespace porukano {
 
 // The sections of the file being edited, in file order, each named with its
@@ -21,6 +23,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // The sections dealt to rows 0 to 3 (0-based), as the live report found.
+    // Until the first report, no section is said to be left undealt.
     void setDeal(const QList<int> &deal);
 
     // Items of the item list may be dropped onto a section, never between
@@ -42,7 +45,7 @@ private:
     void contentChanged();
 
     DataEditorSession &m_session;
-    QList<int> m_deal;
+    std::optional<QList<int>> m_deal;
     int m_rows = 0;
 };
 

@@ -82,14 +82,7 @@ DataEditorWindow::DataEditorWindow(DataDocument document, const DataEditorContex
     connect(m_find, &FindPanel::hitChosen, this, &DataEditorWindow::FindPanel_HitChosen);
 
     updateTitle();
-    // A small file's report is there with the window; a big file's first
-    // check runs beside it as every later one does, so that the window shows
-    // at once and the report follows.
-    constexpr qsizetype kCheckedAtOnce = 256 * 1024;
-    if (m_session->content().textUnits() > kCheckedAtOnce)
-        m_check->refreshSoon();
-    else
-        m_check->refreshReport();
+    m_check->refreshFirst();
     if (m_session->content().sectionCount() > 0)
         selectSection(0);
     m_form->showSection(m_items->section());

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private slots:
     void warningsInTheEditorsWords();
     void choosingAWarningSelectsItsItem();
     void dealProblemSaysUnused();
+    void bigFileSaysItIsBeingChecked();
     void screenReaderHearsTheTexts();
     void wrappedWarningsAreShownWhole();
     void dealBreaksBetweenPhrases();
@@ -144,6 +146,34 @@ void TestCheckPanel::dealProblemSaysUnused()
     QVERIFY2(deal.contains(u"「使わない」にしていないセクションが 1 個しかありません。ゲームには 4 個必要です。"_s),
              qPrintable(deal));
     QVERIFY2(!deal.contains(u"[ENABLED]"_s), qPrintable(deal));
+}
+
+void TestCheckPanel::bigFileSaysItIsBeingChecked()
+{
+    // A file this big is checked beside the window, which shows at once:
+    // until the check answers, no section is said to be left undealt.
+    const QByteArray bytes = "=いつ\n"_ba + QString(300000, u'朝').toUtf8() + "\n"_ba + kDealt;
+    DataEditorWindow window(DataDocument::fromBytes(bytes), DataEditorContext{&m_messages, &m_files, nullptr, {}});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *sections = window.findChild<QListView *>(u"SectionList"_s);
+    auto *deal = window.findChild<PhraseLabel *>(u"DealLabel"_s);
+    QVERIFY(sections && deal);
+    const auto rows = [&] {
+        QStringList texts;
+        for (int row = 0; row < sections->model()->rowCount(); ++row)
+            texts << sections->model()->index(row, 0).data().toString();
+        return texts.join(u'\n');
+    };
+    QVERIFY(!window.check().isCurrent());
+    QCOMPARE(sections->model()->rowCount(), 4);
+    QVERIFY2(!rows().contains(u"配られない"_s) && !rows().contains(u"段目"_s), qPrintable(rows()));
+    QCOMPARE(deal->phraseText(), u"確かめています…"_s);
+    QCOMPARE(window.check().warningTexts(), QStringList{u"確かめています…"_s});
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.check().isCurrent(), 20000);
+    QVERIFY2(plain(rows()).contains(u"1. いつ（1 項目）— 1 段目"_s), qPrintable(plain(rows())));
+    QVERIFY2(deal->phraseText().startsWith(u"1 段目 ← セクション 1「"_s), qPrintable(deal->phraseText()));
+    QCOMPARE(window.check().warningTexts(), QStringList{u"警告はありません。"_s});
 }
 
 void TestCheckPanel::screenReaderHearsTheTexts()

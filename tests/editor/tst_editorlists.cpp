@@ -229,10 +229,14 @@ void TestEditorLists::hugeItemIsShownBounded()
     QVERIFY(shown.size() < ItemListModel::ShownCharacters + 30);
     QVERIFY(shown.endsWith(u"…（2000000 文字）"_s));
     QVERIFY(!(row.flags() & Qt::ItemIsEditable));
-    // The tried sentence quotes the item, it does not lay it out whole.
-    const QString sentence = window.check().trySentence();
-    QVERIFY(sentence.startsWith(u"長"_s.repeated(100)));
+    // The tried sentence quotes the item, it does not lay it out whole. It
+    // is drawn when the check that runs beside the window answers.
     auto *label = window.check().findChild<QLabel *>(u"SentenceLabel"_s);
+    QVERIFY(window.check().trySentence().isEmpty());
+    QCOMPARE(label->text(), u"確かめています…"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.check().isCurrent(), 20000);
+    QVERIFY2(label->text().contains(u"→ "_s) && label->text().contains(u"長"_s.repeated(40)),
+             qPrintable(label->text().left(200)));
     QVERIFY2(label->text().size() < 400, qPrintable(QString::number(label->text().size())));
 }
 
