@@ -241,6 +241,8 @@ void CheckPanel::showCheck(const FileCheck &check)
         showSentence(u"このままではゲームを遊べないので、文を引けません。"_s);
     else if (m_current && std::exchange(m_tryWanted, false))
         trySentence();
+    if (m_current && std::exchange(m_duplicatesWanted, false))
+        emit duplicatesWanted();
 }
 
 void CheckPanel::showSentence(const QString &text)
@@ -323,6 +325,15 @@ void CheckPanel::TryButton_Click()
 
 void CheckPanel::DuplicatesButton_Click()
 {
+    // The duplicates found before the last edit may point at other items
+    // now: they are chosen from a check of the content as it stands.
+    if (!m_current) {
+        if (isBig()) {
+            m_duplicatesWanted = true;
+            return;
+        }
+        refreshReport();
+    }
     emit duplicatesWanted();
 }
 

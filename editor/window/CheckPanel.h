@@ -86,8 +86,9 @@ private:
     // The last request a check made here and now has overtaken.
     quint64 m_overtaken = 0;
     bool m_current = false;
-    // 文を試す was pressed while a big file's check was running.
+    // 文を試す or 重複を選択 was pressed while a big file's check was running.
     bool m_tryWanted = false;
+    bool m_duplicatesWanted = false;
 };
 
 } // namespace porukano

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +211,19 @@ void TestEditorLists::duplicatesAreNamedAndSelected()
     window.selectDuplicates();
     QCOMPARE(window.currentSection(), 2);
     QCOMPARE(window.items().selectedItems(), QList<int>{0});
+
+    // Pressed at once after an edit, before the next check has run, the
+    // button selects the duplicates as they stand now, not where they were.
+    window.selectSection(0);
+    QVERIFY(window.items().addItems({u"アサ"_s}));
+    window.check().refreshReport();
+    QCOMPARE(itemsOf(window, 0), (QStringList{u"朝"_s, u"昼"_s, u"夜"_s, u"ｱｻ"_s, u"アサ"_s}));
+    window.items().selectItems({0});
+    window.items().removeSelectedItems();
+    QVERIFY(!window.check().isCurrent());
+    window.check().findChild<QPushButton *>(u"DuplicatesButton"_s)->click();
+    QCOMPARE(window.currentSection(), 0);
+    QCOMPARE(window.items().selectedItems(), QList<int>{3});
 }
 
 void TestEditorLists::hugeItemIsShownBounded()
