@@ -1,9 +1,10 @@
 // The data file editor's window over big lists and huge items: how long
 // opening, choosing the huge item's row, a small edit and its undo and redo,
 // the check of the edited file until the panel shows it, a search, 文を試す,
-// a move of several items and its undo and redo, and
-// saving take, against reading and writing the file's bytes, and the longest
-// the window's event loop went without turning (a stall). One line a case,
+// a move of several items and its undo and redo, saving, and closing the
+// window while a check runs take, against reading and writing the file's
+// bytes, and the longest the window's event loop went without turning (a
+// stall). One line a case,
 // of key=value fields (bench/compare takes the medians of several runs).
 //   porukano-bench-editor [folder]   (default: a temporary folder)
 
@@ -225,17 +226,20 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     const double save = timed([&] { window->saveFile(); });
     settle();
     const qint64 stall = std::max(stallSteps, meter.longest());
-    window->close();
-    window.reset();
+    // The window goes while the check after an edit runs, as when the
+    // player closes it without saving at once after typing.
+    window->items().addItems({u"追加"_s});
+    settle(200);
+    const double closeChecking = timed([&] { window.reset(); });
     QFile::remove(copy);
 
     std::printf("case=%s mb=%.1f read_ms=%.1f write_ms=%.1f open_ms=%.1f select_ms=%.1f edit_ms=%.1f"
                 " undo_edit_ms=%.1f redo_edit_ms=%.1f check_ms=%.1f find_ms=%.1f try_ms=%.1f move_ms=%.1f"
                 " undo_move_ms=%.1f redo_move_ms=%.1f save_ms=%.1f stall_ms=%lld open_stall_ms=%lld"
-                " open_ratio=%.3f save_ratio=%.3f\n",
+                " close_ms=%.1f open_ratio=%.3f save_ratio=%.3f\n",
                 qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, undoEdit, redoEdit,
                 checkDone, find, tryIt, move, undoMove, redoMove, save, static_cast<long long>(stall),
-                static_cast<long long>(stallOpen), open / readBytes, save / writeBytes);
+                static_cast<long long>(stallOpen), closeChecking, open / readBytes, save / writeBytes);
     std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
@@ -99,32 +100,35 @@ struct BackgroundCheck::Shared
         quint64 generation = 0;
     };
 
-    QThreadPool pool;
     QMutex mutex;
+    QWaitCondition idle;
     std::optional<Request> pending;
+    // One job at a time takes the requests, so that checks never overlap.
     bool running = false;
     bool closing = false;
     QObject *context = nullptr; // outlives this object's requests: see the destructor
     Done done;
-    // Used by one check at a time: the pool has one thread.
+    Checker checker;
+    // Used by the one job that runs.
     PlainFormCache cache;
 };
 
-BackgroundCheck::BackgroundCheck(QObject *context, Done done) : m_shared(std::make_shared<Shared>())
+BackgroundCheck::BackgroundCheck(QObject *context, Done done, Checker checker) : m_shared(std::make_shared<Shared>())
 {
-    m_shared->pool.setMaxThreadCount(1);
     m_shared->context = context;
     m_shared->done = std::move(done);
+    m_shared->checker = checker ? std::move(checker) : Checker(&FileCheck::of);
 }
 
 BackgroundCheck::~BackgroundCheck()
 {
-    {
-        QMutexLocker requestLock(&m_shared->mutex);
-        m_shared->closing = true;
-        m_shared->pending.reset();
-    }
-    m_shared->pool.waitForDone();
+    // A check that is running is not waited for: closing an editor over a
+    // huge item would stall the game for as long as the check takes. The
+    // job holds what it uses, drops its answer and ends on its own; the
+    // application waits for the global pool's jobs before it goes.
+    QMutexLocker requestLock(&m_shared->mutex);
+    m_shared->closing = true;
+    m_shared->pending.reset();
 }
 
 quint64 BackgroundCheck::request(const DataDocument &document, const QString &displayName)
@@ -136,18 +140,19 @@ quint64 BackgroundCheck::request(const DataDocument &document, const QString &di
         return generation;
     m_shared->running = true;
     std::shared_ptr<Shared> shared = m_shared;
-    shared->pool.start([shared] {
+    QThreadPool::globalInstance()->start([shared] {
         for (;;) {
             std::optional<Shared::Request> next;
             {
                 QMutexLocker lock(&shared->mutex);
                 if (!shared->pending || shared->closing) {
                     shared->running = false;
+                    shared->idle.wakeAll();
                     return;
                 }
                 next.swap(shared->pending);
             }
-            FileCheck check = FileCheck::of(next->document, next->displayName, &shared->cache);
+            FileCheck check = shared->checker(next->document, next->displayName, &shared->cache);
             check.generation = next->generation;
             QMutexLocker lock(&shared->mutex);
             if (shared->closing)
@@ -171,7 +176,9 @@ quint64 BackgroundCheck::request(const DataDocument &document, const QString &di
 
 void BackgroundCheck::waitForIdle()
 {
-    m_shared->pool.waitForDone();
+    QMutexLocker lock(&m_shared->mutex);
+    while (m_shared->running)
+        m_shared->idle.wait(&m_shared->mutex);
 }
 
 } // namespace porukano

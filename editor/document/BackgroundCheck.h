@@ -37,12 +37,15 @@ struct FileCheck
 // document (its text is shared, not copied), and the answer comes to the
 // context object's thread. Requests made while a check runs are folded into
 // one, the latest; every answer carries the generation it was asked for.
+// Going, it does not wait for a check that is running.
 class BackgroundCheck
 {
 public:
     using Done = std::function<void(const FileCheck &)>;
-    // done runs in context's thread, never after this object is gone.
-    BackgroundCheck(QObject *context, Done done);
+    using Checker = std::function<FileCheck(const DataDocument &, const QString &, PlainFormCache *)>;
+    // done runs in context's thread, never after this object is gone. The
+    // checks are FileCheck::of unless a checker is given.
+    BackgroundCheck(QObject *context, Done done, Checker checker = {});
     ~BackgroundCheck();
     BackgroundCheck(const BackgroundCheck &) = delete;
     BackgroundCheck &operator=(const BackgroundCheck &) = delete;

@@ -1,7 +1,12 @@
 #include "BackgroundCheck.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +32,7 @@ private slots:
     void answersAsTheCheckMadeHere();
     void requestsFoldIntoTheLatest();
     void noAnswerAfterTheCheckIsGone();
+    void goingDoesNotWaitForARunningCheck();
     void textTheEncodingCannotHold();
     void decodesInPiecesAsTheGame_data();
     void decodesInPiecesAsTheGame();
@@ -89,6 +95,49 @@ void TestBackgroundCheck::noAnswerAfterTheCheckIsGone()
     check.reset();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+    QCOMPARE(answers, 0);
+}
+
+void TestBackgroundCheck::goingDoesNotWaitForARunningCheck()
+{
+    QObject context;
+    int answers = 0;
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> finished{false};
+    auto check = std::make_unique<BackgroundCheck>(
+        &context, [&](const FileCheck &) { ++answers; },
+        [&](const DataDocument &document, const QString &name, PlainFormCache *cache) {
+            entered.release();
+            release.acquire();
+            FileCheck made = FileCheck::of(document, name, cache);
+            finished = true;
+            return made;
+        });
+    check->request(documentOf(kFile), u"list"_s);
+    QVERIFY(entered.tryAcquire(1, 10000));
+    // An editor closed while its check runs does not wait for it. Were it
+    // to wait, this thread would hang: a guard lets the check go on after
+    // a while, and says so.
+    QSemaphore guardOff;
+    std::atomic<bool> guardFired{false};
+    std::thread guard([&] {
+        if (!guardOff.tryAcquire(1, 10000)) {
+            guardFired = true;
+            release.release();
+        }
+    });
+    check.reset();
+    guardOff.release();
+    guard.join();
+    QVERIFY(!guardFired);
+    QVERIFY(!finished);
+    // The check ends on its own, and its answer goes nowhere.
+    release.release();
+    QTRY_VERIFY(finished.load());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(answers, 0);
 }
 
