@@ -1,11 +1,11 @@
 // The data file editor's window over big lists and huge items: how long
 // opening, choosing the huge item's row, a small edit and its undo and redo,
 // the check of the edited file until the panel shows it, a search, 文を試す,
-// a move of several items and its undo and redo, saving, and closing the
-// window while a check runs take, against reading and writing the file's
+// a move of several items and its undo and redo, a sort, saving, and closing
+// the window while a check runs take, against reading and writing the file's
 // bytes, and the longest the window's event loop went without turning (a
-// stall). One line a case,
-// of key=value fields (bench/compare takes the medians of several runs).
+// stall). One line a case, of key=value fields (bench/compare takes the
+// medians of several runs).
 //   porukano-bench-editor [folder]   (default: a temporary folder)
 
 #include "CheckPanel.h"
@@ -212,6 +212,10 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     const double tryIt = windowStep([&] { window->check().trySentence(); });
     const double undoEdit = windowStep([&] { undo.undo(); });
     const double redoEdit = windowStep([&] { undo.redo(); });
+    // The first section by reading, the huge item among its items.
+    window->selectSection(0);
+    const double sort = windowStep([&] { window->items().sortItems(); });
+    undo.undo();
     // Five items of the first section, the huge one among them where there
     // is one, to the second section.
     window->selectSection(0);
@@ -236,10 +240,10 @@ void runCase(const QString &name, const QString &path, const QByteArray &bytes)
     std::printf("case=%s mb=%.1f read_ms=%.1f write_ms=%.1f open_ms=%.1f select_ms=%.1f edit_ms=%.1f"
                 " undo_edit_ms=%.1f redo_edit_ms=%.1f check_ms=%.1f find_ms=%.1f try_ms=%.1f move_ms=%.1f"
                 " undo_move_ms=%.1f redo_move_ms=%.1f save_ms=%.1f stall_ms=%lld open_stall_ms=%lld"
-                " close_ms=%.1f open_ratio=%.3f save_ratio=%.3f\n",
+                " close_ms=%.1f sort_ms=%.1f open_ratio=%.3f save_ratio=%.3f\n",
                 qPrintable(name), bytes.size() / 1e6, readBytes, writeBytes, open, select, edit, undoEdit, redoEdit,
                 checkDone, find, tryIt, move, undoMove, redoMove, save, static_cast<long long>(stall),
-                static_cast<long long>(stallOpen), closeChecking, open / readBytes, save / writeBytes);
+                static_cast<long long>(stallOpen), closeChecking, sort, open / readBytes, save / writeBytes);
     std::fflush(stdout);
 }
 

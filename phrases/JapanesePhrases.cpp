@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QTextBoundaryFinder>
 
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #ifdef PORUKANO_HAVE_MECAB
 #include <mecab.h>
@@ -20,8 +22,26 @@ namespace {
 
 #ifdef PORUKANO_HAVE_MECAB
 
-// One tagger for the process, made at the first use. A tagger is not safe
-// to share between threads, so every use holds the lock.
+// Field index (0-based) of a morpheme's comma-separated features, or an
+// empty view when it has fewer. Only the fields wanted are turned into text:
+// a sort reads every item of a list of thousands.
+QByteArrayView featureField(const char *features, int index)
+{
+    const char *at = features;
+    for (int i = 0; i < index; ++i) {
+        at = std::strchr(at, ',');
+        if (!at)
+            return {};
+        ++at;
+    }
+    const char *end = std::strchr(at, ',');
+    return end ? QByteArrayView(at, end - at) : QByteArrayView(at, qsizetype(std::strlen(at)));
+}
+
+// One model and tagger for the process, made at the first use. A tagger
+// parses into a lattice of the caller's on any thread at once; lattices are
+// kept for the next use, so that a sort can read a long list's items on
+// several threads.
 class Analyser
 {
 public:
@@ -50,12 +70,14 @@ public:
         }
         unitOf[utf8.size()] = text.size();
 
-        const QMutexLocker lock(&m_lock);
-        const mecab_node_t *node = mecab_sparse_tonode2(m_tagger, utf8.constData(), size_t(utf8.size()));
-        if (!node)
+        const Lattice lattice(*this);
+        if (!lattice.get())
+            return std::nullopt;
+        mecab_lattice_set_sentence2(lattice.get(), utf8.constData(), size_t(utf8.size()));
+        if (!mecab_parse_lattice(m_tagger, lattice.get()))
             return std::nullopt;
         QList<Morpheme> morphemes;
-        for (; node; node = node->next) {
+        for (const mecab_node_t *node = mecab_lattice_get_bos_node(lattice.get()); node; node = node->next) {
             if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
                 continue;
             const qsizetype begin = node->surface - utf8.constData();
@@ -66,36 +88,74 @@ public:
             m.start = unitOf[begin];
             m.length = unitOf[end] - m.start;
             // 品詞,品詞細分類1,細分類2,細分類3,活用型,活用形,原形,読み,発音
-            const QStringList features = QString::fromUtf8(node->feature).split(u',');
-            m.partOfSpeech = features.value(0);
-            m.subclass = features.value(1);
-            const QString reading = features.value(7);
-            if (reading != u"*"_s)
-                m.reading = reading;
+            m.partOfSpeech = QString::fromUtf8(featureField(node->feature, 0));
+            m.subclass = QString::fromUtf8(featureField(node->feature, 1));
+            if (const QByteArrayView reading = featureField(node->feature, 7); reading != "*")
+                m.reading = QString::fromUtf8(reading);
             morphemes.append(m);
         }
         return morphemes;
     }
 
 private:
+    // A lattice of the kept ones, or a new one, given back when done.
+    class Lattice
+    {
+    public:
+        explicit Lattice(Analyser &analyser) : m_analyser(analyser)
+        {
+            {
+                const QMutexLocker lock(&analyser.m_lock);
+                if (!analyser.m_lattices.empty()) {
+                    m_lattice = analyser.m_lattices.back();
+                    analyser.m_lattices.pop_back();
+                }
+            }
+            if (!m_lattice)
+                m_lattice = mecab_model_new_lattice(analyser.m_model);
+        }
+        ~Lattice()
+        {
+            if (!m_lattice)
+                return;
+            const QMutexLocker lock(&m_analyser.m_lock);
+            m_analyser.m_lattices.push_back(m_lattice);
+        }
+        Lattice(const Lattice &) = delete;
+        Lattice &operator=(const Lattice &) = delete;
+        mecab_lattice_t *get() const { return m_lattice; }
+
+    private:
+        Analyser &m_analyser;
+        mecab_lattice_t *m_lattice = nullptr;
+    };
+
     Analyser()
     {
         // The system's mecabrc names the dictionary; without one, Debian's
         // alternative for it.
-        m_tagger = mecab_new2("");
-        if (!m_tagger)
-            m_tagger = mecab_new2("-r /dev/null -d /var/lib/mecab/dic/debian");
+        m_model = mecab_model_new2("");
+        if (!m_model)
+            m_model = mecab_model_new2("-r /dev/null -d /var/lib/mecab/dic/debian");
+        if (m_model)
+            m_tagger = mecab_model_new_tagger(m_model);
     }
     ~Analyser()
     {
+        for (mecab_lattice_t *lattice : m_lattices)
+            mecab_lattice_destroy(lattice);
         if (m_tagger)
             mecab_destroy(m_tagger);
+        if (m_model)
+            mecab_model_destroy(m_model);
     }
     Analyser(const Analyser &) = delete;
     Analyser &operator=(const Analyser &) = delete;
 
+    mecab_model_t *m_model = nullptr;
     mecab_t *m_tagger = nullptr;
-    QMutex m_lock;
+    QMutex m_lock; // guards m_lattices
+    std::vector<mecab_lattice_t *> m_lattices;
 };
 
 std::optional<QList<Morpheme>> morphemesOf(QStringView text)

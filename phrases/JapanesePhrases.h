@@ -7,6 +7,8 @@
 
 namespace porukano {
 
+// Every function here may be called from several threads at once.
+
 // Where a line of Japanese may break without cutting a word: between its
 // phrases (文節), 「しゃっくりが｜止まらなく｜なった」, never inside
 // 「喫茶店」. Offsets into text, each after 0 and before its end, ascending.

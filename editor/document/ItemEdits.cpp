@@ -3,6 +3,7 @@
 #include "EditSupport.h"
 #include "ItemRules.h"
 #include "JapanesePhrases.h"
+#include "ParallelWork.h"
 #include "SectionTables.h"
 
 #include <QCollator>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,25 +116,63 @@ QString itemsAsText(const DocumentSection &section, QList<int> ks)
     return lines.join(u'\n');
 }
 
+namespace {
+
+QCollator japaneseCollator()
+{
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    collator.setNumericMode(true);
+    return collator;
+}
+
+} // namespace
+
 DocumentEdit sortItems(const DocumentContent &content, int s)
 {
     if (!validSection(content, s))
         return badIndex();
     const DocumentSection &before = content.sections[s];
-    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
-    collator.setNumericMode(true);
     const QStringList items = before.items();
     // By how each item is read (朝 あさ before 昼 ひる before 夜 よる), where the
     // analyser knows it; the text itself breaks a tie and stands in for a
-    // reading it does not know.
-    QStringList readings;
-    readings.reserve(items.size());
-    for (const QString &item : items)
-        readings << readingOf(item);
+    // reading it does not know. Each item is read and given its collation
+    // keys once, on several threads, so that a list of 30,000 sorts at once.
+    // A long item has no keys: they would cost as much as the item is long,
+    // where comparing it stops at its first difference.
+    constexpr qsizetype kKeyedLength = 1000;
+    struct Keys
+    {
+        QString reading;
+        std::optional<QCollatorSortKey> readingKey;
+        std::optional<QCollatorSortKey> textKey;
+    };
+    std::vector<Keys> keys(size_t(items.size()));
+    constexpr qsizetype kItemsAJob = 512;
+    runInParallel((items.size() + kItemsAJob - 1) / kItemsAJob, [&](qsizetype job) {
+        // A collator is not shared between threads.
+        QCollator mine = japaneseCollator();
+        const qsizetype end = std::min(items.size(), (job + 1) * kItemsAJob);
+        for (qsizetype k = job * kItemsAJob; k < end; ++k) {
+            Keys &item = keys[size_t(k)];
+            item.reading = items[k].size() > kLongestAnalysedText ? items[k] : readingOf(items[k]);
+            if (items[k].size() <= kKeyedLength && item.reading.size() <= kKeyedLength) {
+                item.readingKey = mine.sortKey(item.reading);
+                item.textKey = mine.sortKey(items[k]);
+            }
+        }
+    });
+    // Keys order as the collator compares, so the two mix in one order.
+    const QCollator collator = japaneseCollator();
     QList<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int byReading = collator.compare(readings[a], readings[b]);
+        const Keys &ka = keys[size_t(a)];
+        const Keys &kb = keys[size_t(b)];
+        if (ka.textKey && kb.textKey) {
+            const int byReading = ka.readingKey->compare(*kb.readingKey);
+            return byReading != 0 ? byReading < 0 : ka.textKey->compare(*kb.textKey) < 0;
+        }
+        const int byReading = collator.compare(ka.reading, kb.reading);
         return byReading != 0 ? byReading < 0 : collator.compare(items[a], items[b]) < 0;
     });
     DocumentContent after = content;

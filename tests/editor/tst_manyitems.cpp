@@ -290,6 +290,29 @@ void TestManyItems::sortByReading()
     const DocumentEdit sorted = DocumentEdits::sortItems(content, 0);
     QVERIFY(sorted.ok);
     QCOMPARE(sorted.after.sections[0].items(), (QStringList{u"朝"_s, u"いちご"_s, u"昼"_s, u"夜"_s}));
+
+    // Long items, read or not, take their places among the others.
+    const QString read = u"い"_s.repeated(1500);
+    const QString unread = u"ゆ"_s.repeated(kLongestAnalysedText + 500);
+    const DocumentContent withLong = contentOf(u"夜\n%1\n昼\n朝\n%2\nあさ\n*****\n"_s.arg(unread, read));
+    const DocumentEdit sortedLong = DocumentEdits::sortItems(withLong, 0);
+    QVERIFY(sortedLong.ok);
+    QCOMPARE(sortedLong.after.sections[0].items(), (QStringList{u"あさ"_s, u"朝"_s, read, u"昼"_s, unread, u"夜"_s}));
+
+    // A long list is read on several threads, a stretch each: every item
+    // takes its place, numbers in the order of their value, and items read
+    // alike go in the order of their text, kana before kanji.
+    QStringList shuffled;
+    QStringList expected;
+    for (int n = 1; n <= 1500; ++n)
+        expected << u"%1番のあさ"_s.arg(n) << u"%1番の朝"_s.arg(n);
+    for (int n = 1; n <= 1500; ++n)
+        shuffled << u"%1番の朝"_s.arg((n * 7) % 1500 + 1) << u"%1番のあさ"_s.arg((n * 7) % 1500 + 1);
+    const DocumentContent many = contentOf(u"=いつ\n"_s + shuffled.join(u'\n') + u"\n*****\n"_s);
+    QCOMPARE(many.sections[0].itemCount(), 3000);
+    const DocumentEdit sortedMany = DocumentEdits::sortItems(many, 0);
+    QVERIFY(sortedMany.ok);
+    QCOMPARE(sortedMany.after.sections[0].items(), expected);
 }
 
 } // namespace porukano

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace porukano;
 
@@ -19,6 +22,7 @@ private slots:
     void piecesMakeTheTextAgain();
     void readings_data();
     void readings();
+    void readingsOnManyThreadsAtOnce();
     void rulesWithoutTheAnalyser_data();
     void rulesWithoutTheAnalyser();
     void fallbackIsUnicodeLineBreaking();
@@ -97,6 +101,43 @@ void TestJapanesePhrases::readings()
     QFETCH(QString, text);
     QFETCH(QString, reading);
     QCOMPARE(readingOf(text), reading);
+}
+
+void TestJapanesePhrases::readingsOnManyThreadsAtOnce()
+{
+    if (!hasMorphologicalAnalyser())
+        QSKIP("no MeCab with a dictionary here: a reading is the text itself");
+    // A sort reads a long list's items on several threads: each reading is
+    // the one made alone, and the phrases too.
+    QStringList texts;
+    const QStringList words{u"喫茶店で"_s, u"ねこが"_s, u"朝 夜"_s, u"しゃっくりが止まらなくなった"_s,
+                            u"東京タワーで"_s};
+    for (int i = 0; i < 400; ++i)
+        texts << words[i % words.size()] + QString::number(i) + words[(i * 7) % words.size()];
+    QStringList alone;
+    QList<QStringList> phrasesAlone;
+    for (const QString &text : texts) {
+        alone << readingOf(text);
+        phrasesAlone << splitIntoPhrases(text);
+    }
+    std::vector<QStringList> together(8);
+    std::vector<QList<QStringList>> phrasesTogether(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < together.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (const QString &text : texts) {
+                together[t] << readingOf(text);
+                phrasesTogether[t] << splitIntoPhrases(text);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(alone[0], u"キッサテンデ0キッサテンデ"_s);
+    for (size_t t = 0; t < together.size(); ++t) {
+        QCOMPARE(together[t], alone);
+        QCOMPARE(phrasesTogether[t], phrasesAlone);
+    }
 }
 
 void TestJapanesePhrases::rulesWithoutTheAnalyser_data()
