@@ -237,9 +237,11 @@ void CheckPanel::showCheck(const FileCheck &check)
     m_tryButton->setEnabled(m_report->playable());
     // A sentence drawn from lists that can no longer be played is not shown
     // as if it still could be.
+    // 文を試す pressed while the check ran is answered by this check alone.
+    const bool tryWanted = m_current && std::exchange(m_tryWanted, false);
     if (!m_report->playable())
         showSentence(u"このままではゲームを遊べないので、文を引けません。"_s);
-    else if (m_current && std::exchange(m_tryWanted, false))
+    else if (tryWanted)
         trySentence();
     if (m_current && std::exchange(m_duplicatesWanted, false))
         emit duplicatesWanted();

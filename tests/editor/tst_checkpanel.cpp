@@ -47,6 +47,7 @@ private slots:
     void choosingAWarningSelectsItsItem();
     void dealProblemSaysUnused();
     void bigFileSaysItIsBeingChecked();
+    void tryWhileCheckingIsAnsweredByThatCheck();
     void screenReaderHearsTheTexts();
     void wrappedWarningsAreShownWhole();
     void dealBreaksBetweenPhrases();
@@ -174,6 +175,27 @@ void TestCheckPanel::bigFileSaysItIsBeingChecked()
     QVERIFY2(plain(rows()).contains(u"1. いつ（1 項目）— 1 段目"_s), qPrintable(plain(rows())));
     QVERIFY2(deal->phraseText().startsWith(u"1 段目 ← セクション 1「"_s), qPrintable(deal->phraseText()));
     QCOMPARE(window.check().warningTexts(), QStringList{u"警告はありません。"_s});
+}
+
+void TestCheckPanel::tryWhileCheckingIsAnsweredByThatCheck()
+{
+    // 文を試す pressed while a big file is checked, the file not playable
+    // (its fourth section unused): that check says so, and a later check
+    // that finds it playable draws nothing by itself.
+    SeededRandom random(2);
+    const QByteArray bytes = "=いつ\n"_ba + QString(300000, u'朝').toUtf8() + "\n"_ba
+                             + QByteArray(kDealt).replace("=何をした\n", "=何をした\n[ENABLED]\n");
+    DataEditorWindow window(DataDocument::fromBytes(bytes), DataEditorContext{&m_messages, &m_files, &random, {}});
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *label = window.check().findChild<QLabel *>(u"SentenceLabel"_s);
+    QVERIFY(window.check().trySentence().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window.check().isCurrent(), 20000);
+    QVERIFY2(label->text().contains(u"文を引けません"_s), qPrintable(label->text()));
+    QVERIFY(window.session().apply(DocumentEdits::setMarked(window.session().content(), 3, false)));
+    QVERIFY(!window.check().isCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(window.check().isCurrent(), 20000);
+    QVERIFY(window.check().dealText().startsWith(u"1 段目"_s));
+    QVERIFY2(label->text().contains(u"文を引けません"_s), qPrintable(label->text()));
 }
 
 void TestCheckPanel::screenReaderHearsTheTexts()
