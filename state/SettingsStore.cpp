@@ -8,11 +8,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QVariant>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -94,28 +92,31 @@ struct StagedFile
     // Makes the file, holding bytes, with the permissions of target.
     bool make(const QString &target, const QByteArray &bytes)
     {
-        std::unique_ptr<QTemporaryFile> staging;
-        for (int draw = 0; draw < 16; ++draw) {
-            staging = std::make_unique<QTemporaryFile>(target + u".XXXXXX"_s);
-            if (!staging->open())
-                return false;
-            // A name that reads as a word would outlive a kill: drawn again,
-            // and the drawn one goes with its file.
-            if (!stagingNameReadsAsWord(staging->fileName()))
+        // Not a QTemporaryFile: about one name in 64 that Qt draws is six
+        // small letters, and such a file is on the disk, for a kill to leave
+        // where the clean-up never looks, before it could be drawn again.
+        QFile staging;
+        for (int draw = 0;; ++draw) {
+            staging.setFileName(drawStagingName(target));
+            // NewOnly: a file or link already there is never opened, only
+            // drawn past.
+            if (staging.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 break;
+            if (draw == 15)
+                return false;
         }
         // The name is taken over at once, so that the file goes whatever
         // fails below.
-        staging->setAutoRemove(false);
-        path = staging->fileName();
-        if (!bytes.isEmpty() && (staging->write(bytes) != bytes.size() || !staging->flush()))
+        path = staging.fileName();
+        if (!bytes.isEmpty() && (staging.write(bytes) != bytes.size() || !staging.flush()))
             return false;
         const QFileInfo targetInfo(target);
         if (targetInfo.exists())
-            staging->setPermissions(targetInfo.permissions());
+            staging.setPermissions(targetInfo.permissions());
         // QSettings replaces the file by a rename of its own, which Windows
-        // refuses while a QTemporaryFile still holds it open.
-        staging->close();
+        // refuses while the file is still open here.
+        staging.close();
         return true;
     }
 };

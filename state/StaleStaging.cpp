@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +19,17 @@ bool stagingNameReadsAsWord(const QString &path)
 {
     const QStringView suffix = QStringView(path).right(6);
     return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+QString drawStagingName(const QString &target)
+{
+    static constexpr char16_t kDrawn[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(6, QChar());
+    do {
+        for (QChar &c : suffix)
+            c = QChar(kDrawn[QRandomGenerator::global()->bounded(int(std::size(kDrawn)) - 1)]);
+    } while (stagingNameReadsAsWord(suffix));
+    return target + u'.' + suffix;
 }
 
 int removeStaleStaging(const QString &target)

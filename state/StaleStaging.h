@@ -15,7 +15,13 @@ int removeStaleStaging(const QString &target);
 
 // Whether a staging file's name ends in six small letters, which read as a
 // word and which the clean-up above therefore leaves alone as the user's
-// own. A save draws such a name again, so that all of its own can go.
+// own.
 bool stagingNameReadsAsWord(const QString &path);
+
+// A name for a new staging file beside target, "<target>.XXXXXX", of six
+// letters or digits drawn at random that never read as a word: drawn before
+// any file has it, so that whatever moment a save is killed at, what it
+// leaves is under a name the clean-up removes.
+QString drawStagingName(const QString &target);
 
 } // namespace porukano
