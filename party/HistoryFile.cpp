@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <qt_windows.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,6 +59,30 @@ QString openForAppend(QFile &file, const QString &path)
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered, kPrivate))
         return file.errorString();
     return {};
+#endif
+}
+
+// Where a write of the file at path lands: at the end of its links, so that
+// a history kept elsewhere and linked here stays where it is.
+QString endOfLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// Asks for the bytes to be on the disk before the file replaces the old
+// one. Not every file system can say; the write counts all the same.
+void syncToDisk(const QFile &file)
+{
+    const int handle = file.handle();
+    if (handle < 0)
+        return;
+#if defined(Q_OS_UNIX)
+    ::fsync(handle);
+#elif defined(Q_OS_WIN)
+    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle)));
 #endif
 }
 
@@ -189,10 +216,18 @@ QString appendLine(const QString &path, const QByteArray &line)
 
 QString writeLines(const QString &path, const QList<QByteArray> &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Staged under a name of the program's own drawing, not QSaveFile's:
+    // about one name in 64 that Qt draws is six small letters, which the
+    // clean-up at start leaves as the player's own, so a copy killed while
+    // such a file stood would leave it there for good.
+    const QString target = endOfLinks(path);
+    if (const QFileInfo old(target); old.exists() && !old.isFile())
+        return u"普通のファイルではありません"_s;
+    else if (old.exists() && !old.isWritable())
+        return u"書き込みが許されていません"_s;
+    QFile file;
+    if (!openStagingFile(file, target, kPrivate))
         return file.errorString();
-    file.setPermissions(kPrivate);
     QByteArray bytes = HistoryLine::header().toUtf8() + '\n';
     qsizetype size = bytes.size();
     for (const QByteArray &line : lines)
@@ -200,7 +235,18 @@ QString writeLines(const QString &path, const QList<QByteArray> &lines)
     bytes.reserve(size);
     for (const QByteArray &line : lines)
         bytes += line + '\n';
-    return commitWhole(file, bytes);
+    QString reason = writeWhole(file, bytes);
+    if (reason.isEmpty()) {
+        syncToDisk(file);
+        file.close();
+        if (!putInPlace(file.fileName(), target))
+            reason = u"書いたファイルを %1 の場所に置けませんでした"_s.arg(target);
+    }
+    if (!reason.isEmpty()) {
+        file.close();
+        QFile::remove(file.fileName());
+    }
+    return reason;
 }
 
 std::unique_ptr<QFile> cutInBackground(const QString &path, Content &content)

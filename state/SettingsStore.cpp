@@ -59,20 +59,6 @@ std::optional<QVariantMap> freshContent(const QString &path)
     return content;
 }
 
-bool replaceFile(const QString &from, const QString &to)
-{
-#ifdef Q_OS_WIN
-    const QString nativeFrom = QDir::toNativeSeparators(from);
-    const QString nativeTo = QDir::toNativeSeparators(to);
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
-                       reinterpret_cast<const wchar_t *>(nativeTo.utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-           != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
 // A settings file made beside the one it is to replace, under a name of its
 // own; it is removed on every way out but success.
 struct StagedFile
@@ -96,16 +82,8 @@ struct StagedFile
         // small letters, and such a file is on the disk, for a kill to leave
         // where the clean-up never looks, before it could be drawn again.
         QFile staging;
-        for (int draw = 0;; ++draw) {
-            staging.setFileName(drawStagingName(target));
-            // NewOnly: a file or link already there is never opened, only
-            // drawn past.
-            if (staging.open(QIODevice::ReadWrite | QIODevice::NewOnly,
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                break;
-            if (draw == 15)
-                return false;
-        }
+        if (!openStagingFile(staging, target, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
         // The name is taken over at once, so that the file goes whatever
         // fails below.
         path = staging.fileName();
@@ -176,7 +154,7 @@ bool replaceWith(StagedFile &staged, const QString &target)
         if (file.open(QIODevice::ReadWrite))
             file.setFileTime(old.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
     }
-    staged.keep = replaceFile(staged.path, target);
+    staged.keep = putInPlace(staged.path, target);
     return staged.keep;
 }
 

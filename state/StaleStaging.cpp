@@ -9,7 +9,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +35,32 @@ QString drawStagingName(const QString &target)
             c = QChar(kDrawn[QRandomGenerator::global()->bounded(int(std::size(kDrawn)) - 1)]);
     } while (stagingNameReadsAsWord(suffix));
     return target + u'.' + suffix;
+}
+
+bool openStagingFile(QFile &file, const QString &target, QFileDevice::Permissions permissions)
+{
+    for (int draw = 0; draw < 16; ++draw) {
+        file.setFileName(drawStagingName(target));
+        // NewOnly: a file or link already there is never opened, only drawn
+        // past.
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly, permissions))
+            return true;
+    }
+    return false;
+}
+
+bool putInPlace(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    const QString nativeFrom = QDir::toNativeSeparators(from);
+    const QString nativeTo = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
+                       reinterpret_cast<const wchar_t *>(nativeTo.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+           != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 int removeStaleStaging(const QString &target)

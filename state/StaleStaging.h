@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
+
+class QFile;
 
 namespace porukano {
 
 // Removes what a save killed half-way left beside target: files named
-// "<target>.XXXXXX" (six letters or digits, as QTemporaryFile and QSaveFile
-// name their staging files), the "<target>.XXXXXX.XXXXXX" that QSaveFile
-// writes while such a file is rewritten, and their ".check" and ".lock"
+// "<target>.XXXXXX" (six letters or digits, as staging files are named
+// below and as QTemporaryFile and QSaveFile name theirs), the
+// "<target>.XXXXXX.XXXXXX" that QSaveFile writes while such a file is
+// rewritten, and their ".check" and ".lock"
 // companions, once they are older than a minute and no live process holds
 // their lock. Other names, and six lower-case letters that read as a word,
 // are never touched. How many staging files went.
@@ -23,5 +27,14 @@ bool stagingNameReadsAsWord(const QString &path);
 // any file has it, so that whatever moment a save is killed at, what it
 // leaves is under a name the clean-up removes.
 QString drawStagingName(const QString &target);
+
+// Opens file as a new, empty staging file beside target, under a name drawn
+// as above, with permissions; never a file or link that is there already.
+// False when none could be made.
+bool openStagingFile(QFile &file, const QString &target, QFileDevice::Permissions permissions);
+
+// Puts the file at from in the place of to, in a single rename that
+// replaces to if it is there.
+bool putInPlace(const QString &from, const QString &to);
 
 } // namespace porukano

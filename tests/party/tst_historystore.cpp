@@ -1,5 +1,6 @@
 #include "HistoryStore.h"
 #include "HistoryTable.h"
+#include "NamesMadeInFolder.h"
 #include "TextBounds.h"
 
 #include <QDir>
@@ -501,6 +502,45 @@ private slots:
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, (QStringList{u"history.txt"_s, u"history.txt.Mn02Zz"_s, u"history.txt.old"_s}));
+    }
+
+    void everyNameARewriteMakesIsOneTheCleanUpRemoves()
+    {
+        // Qt draws six small letters for about one name in 64: in 1000
+        // rewrites its drawing shows.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"history.txt"_s);
+        HistoryStore store(path);
+        QVERIFY(store.append(game(0)));
+        test::NamesMadeInFolder made(dir.path());
+        if (!made.isWatching())
+            QSKIP("the names made in a folder are watched through inotify");
+        for (int n = 0; n < 1000; ++n) {
+            QVERIFY(store.setFavourite({0}, n % 2 == 0));
+            QVERIFY(made.take());
+        }
+        QVERIFY2(made.names().size() > 1, "no staging file was seen");
+        QCOMPARE(made.namesNotOfStaging(u"history.txt"_s, {u"history.txt.lock"_s}), QStringList());
+        QCOMPARE(HistoryStore(path).entries(), QList<HistoryEntry>{game(0)});
+    }
+
+    void linkedFileIsRewrittenWhereItLives()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("links need rights on Windows that a test does not have");
+#endif
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(u"elsewhere/history.txt"_s);
+        const QString path = dir.filePath(u"history.txt"_s);
+        QVERIFY(QDir().mkpath(dir.filePath(u"elsewhere"_s)));
+        QVERIFY(HistoryStore(kept).append(game(0)));
+        QVERIFY(QFile::link(kept, path));
+        HistoryStore store(path);
+        QVERIFY(store.append(game(1)));
+        QVERIFY(store.setFavourite({0}, true));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(HistoryStore(kept).entries(), (QList<HistoryEntry>{game(0, true), game(1)}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"history.txt"_s});
     }
 
     void preloadCutsAnOverfullFile()

@@ -122,16 +122,6 @@ void tst_KilledHistory::killedRewriteKeepsEveryEntry()
     const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
     for (const QString &name : left)
         QVERIFY2(age(dir.filePath(name), old), qPrintable(name));
-    // Qt names the staging file of a whole write itself, and six small
-    // letters of its drawing read as a word, which the clean-up leaves as
-    // the user's own: those may stay.
-    QStringList words;
-    for (const QString &name : left) {
-        const QStringView drawn = QStringView(name).sliced(std::min<qsizetype>(name.size(), 12));
-        if (drawn.size() == 6
-            && std::all_of(drawn.begin(), drawn.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
-            words << name;
-    }
 
     HistoryStore next(path);
     next.preload();
@@ -139,8 +129,6 @@ void tst_KilledHistory::killedRewriteKeepsEveryEntry()
     QStringList kept = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     kept.removeOne(u"history.txt"_s);
     kept.removeOne(u"history.txt.lock"_s);
-    for (const QString &word : words)
-        kept.removeOne(word);
     QVERIFY2(kept.isEmpty(), qPrintable(u"kept: "_s + kept.join(u", "_s)));
 }
 

@@ -1,3 +1,4 @@
+#include "NamesMadeInFolder.h"
 #include "NumberText.h"
 #include "RecentFiles.h"
 #include "SavedGeneration.h"
@@ -9,22 +10,15 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <optional>
-#include <utility>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -671,51 +665,20 @@ void tst_SettingsStore::staleStagingFilesAreRemoved()
 
 void tst_SettingsStore::everyNameASaveMakesIsOneTheCleanUpRemoves()
 {
-#ifndef Q_OS_LINUX
-    QSKIP("the names made in a folder are watched through inotify");
-#else
-    // A kill can leave behind any file a save makes, for as short a time as
-    // it is there, so every name that appears in the folder counts, each
-    // one seen through inotify's queue however soon it went. Qt draws six
-    // small letters for about one name in 200.
+    // Qt draws six small letters for about one name in 64: in 2000 saves
+    // its drawing shows.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
-    QSet<QString> made;
-    bool overflowed = false;
-    const auto takeEvents = [&] {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                overflowed = overflowed || (event->mask & IN_Q_OVERFLOW);
-                if (event->len > 0)
-                    made.insert(QFile::decodeName(event->name));
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    };
-
+    test::NamesMadeInFolder made(dir.path());
+    if (!made.isWatching())
+        QSKIP("the names made in a folder are watched through inotify");
     SettingsStore store = SettingsStore::iniFile(dir.filePath(u"GAME.ini"_s));
     for (int save = 0; save < 2000; ++save) {
         QVERIFY(store.WriteRegValues(test::savedGeneration(save)));
-        takeEvents();
+        QVERIFY(made.take());
     }
-    QVERIFY(!overflowed);
-    QVERIFY(made.remove(u"GAME.ini"_s));
-    QVERIFY(!made.isEmpty());
-    // A staging name, then at most the names Qt and the save put beside it.
-    const QRegularExpression staging(u"^GAME\\.ini\\.([A-Za-z0-9]{6})(\\..*)?$"_s);
-    const QRegularExpression word(u"^[a-z]{6}$"_s);
-    for (const QString &name : std::as_const(made)) {
-        const QRegularExpressionMatch match = staging.match(name);
-        QVERIFY2(match.hasMatch(), qPrintable(name));
-        QVERIFY2(!word.match(match.captured(1)).hasMatch(), qPrintable(name));
-    }
-#endif
+    QVERIFY2(made.names().size() > 1, "no staging file was seen");
+    QCOMPARE(made.namesNotOfStaging(u"GAME.ini"_s, {}), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)
