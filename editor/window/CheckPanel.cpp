@@ -155,10 +155,16 @@ CheckPanel::~CheckPanel() = default;
 
 void CheckPanel::refreshFirst()
 {
-    if (isBig())
-        refreshSoon();
-    else
+    if (!isBig()) {
         refreshReport();
+        return;
+    }
+    // No run of edits to wait for: the check starts beside the window at
+    // once.
+    m_reportTimer->stop();
+    m_current = false;
+    showChecking();
+    m_background->request(m_session.document(), m_session.displayName());
 }
 
 bool CheckPanel::isBig() const
@@ -179,14 +185,19 @@ void CheckPanel::refreshSoon()
 {
     m_current = false;
     m_reportTimer->start();
+    showChecking();
+}
+
+void CheckPanel::showChecking()
+{
     // A big file's first check runs beside the window: until it answers,
     // the panel says so rather than showing nothing, or no warnings.
-    if (!m_report) {
-        m_dealLabel->setPhraseText(u"確かめています…"_s);
-        m_warnings->clear();
-        addWarning(u"確かめています…"_s);
-        m_duplicatesButton->setEnabled(false);
-    }
+    if (m_report)
+        return;
+    m_dealLabel->setPhraseText(u"確かめています…"_s);
+    m_warnings->clear();
+    addWarning(u"確かめています…"_s);
+    m_duplicatesButton->setEnabled(false);
 }
 
 void CheckPanel::showCheck(const FileCheck &check)

@@ -62,6 +62,7 @@ signals:
 
 private:
     bool isBig() const;
+    void showChecking();
     void showCheck(const FileCheck &check);
     void addWarning(const QString &text, int section = -1, int item = -1);
     void showSentence(const QString &text);
