@@ -17,10 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <qt_windows.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,20 +66,6 @@ QString endOfLinks(const QString &path)
     for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
-}
-
-// Asks for the bytes to be on the disk before the file replaces the old
-// one. Not every file system can say; the write counts all the same.
-void syncToDisk(const QFile &file)
-{
-    const int handle = file.handle();
-    if (handle < 0)
-        return;
-#if defined(Q_OS_UNIX)
-    ::fsync(handle);
-#elif defined(Q_OS_WIN)
-    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle)));
-#endif
 }
 
 } // namespace

@@ -4,6 +4,13 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace porukano {
@@ -69,6 +76,20 @@ QString writeWhole(QIODevice &device, const QList<QByteArrayView> &pieces, const
     if (!flushed(device))
         return failureOf(device, wanted, path);
     return {};
+}
+
+void syncToDisk(const QFileDevice &file)
+{
+    const int handle = file.handle();
+    if (handle < 0)
+        return;
+#if defined(Q_OS_LINUX)
+    (void)::fdatasync(handle);
+#elif defined(Q_OS_UNIX)
+    (void)::fsync(handle);
+#elif defined(Q_OS_WIN)
+    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle)));
+#endif
 }
 
 } // namespace porukano

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class QFileDevice;
 class QIODevice;
 class QSaveFile;
 
@@ -25,5 +26,10 @@ QString writeWhole(QIODevice &device, QByteArrayView bytes, const QString &path 
 // The same for bytes in pieces, written in their order, so that bytes held
 // in several places need not be joined first.
 QString writeWhole(QIODevice &device, const QList<QByteArrayView> &pieces, const QString &path = {});
+
+// Asks for a file's written bytes to be on the disk now, before it replaces
+// another; a later commit or rename then finds little left to wait for. Not
+// every file system can say, and the write counts all the same.
+void syncToDisk(const QFileDevice &file);
 
 } // namespace porukano

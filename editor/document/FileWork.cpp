@@ -198,11 +198,9 @@ QString writePieces(QSaveFile &file, const QList<QByteArrayView> &pieces, const 
     }
     if (QString reason = writeBlock(); !reason.isEmpty() || stopped)
         return reason;
-#ifdef Q_OS_UNIX
     // The bytes go to the disk now, beside whatever the caller still works
     // out; the commit's own sync then finds little left to do.
-    (void)::fdatasync(file.handle());
-#endif
+    syncToDisk(file);
     return {};
 }
 

@@ -25,6 +25,9 @@ namespace {
 
 const QByteArray kDealt = "*****\n=どこで\n駅\n*****\n=だれが\n先生\n*****\n=何をした\n寝た\n*****\n"_ba;
 
+// A first section big enough that the window checks the file beside it.
+const QByteArray kBigFirstSection = "=いつ\n"_ba + QString(300000, u'朝').toUtf8() + "\n"_ba;
+
 QString plain(QString text)
 {
     text.remove(QChar(0x2068));
@@ -153,7 +156,7 @@ void TestCheckPanel::bigFileSaysItIsBeingChecked()
 {
     // A file this big is checked beside the window, which shows at once:
     // until the check answers, no section is said to be left undealt.
-    const QByteArray bytes = "=いつ\n"_ba + QString(300000, u'朝').toUtf8() + "\n"_ba + kDealt;
+    const QByteArray bytes = kBigFirstSection + kDealt;
     DataEditorWindow window(DataDocument::fromBytes(bytes), DataEditorContext{&m_messages, &m_files, nullptr, {}});
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     auto *sections = window.findChild<QListView *>(u"SectionList"_s);
@@ -183,8 +186,7 @@ void TestCheckPanel::tryWhileCheckingIsAnsweredByThatCheck()
     // (its fourth section unused): that check says so, and a later check
     // that finds it playable draws nothing by itself.
     SeededRandom random(2);
-    const QByteArray bytes = "=いつ\n"_ba + QString(300000, u'朝').toUtf8() + "\n"_ba
-                             + QByteArray(kDealt).replace("=何をした\n", "=何をした\n[ENABLED]\n");
+    const QByteArray bytes = kBigFirstSection + QByteArray(kDealt).replace("=何をした\n", "=何をした\n[ENABLED]\n");
     DataEditorWindow window(DataDocument::fromBytes(bytes), DataEditorContext{&m_messages, &m_files, &random, {}});
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     auto *label = window.check().findChild<QLabel *>(u"SentenceLabel"_s);
